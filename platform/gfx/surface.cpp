@@ -74,7 +74,7 @@ void Surface::MarkDirty()
     if (handle_) cairo_surface_mark_dirty(C(handle_));
 }
 
-void Surface::Flush()
+void Surface::Flush() const
 {
     if (handle_) cairo_surface_flush(C(handle_));
 }
