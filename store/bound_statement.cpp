@@ -8,13 +8,16 @@ BoundStatement::BoundStatement(SQLiteDB& db, Sql id, std::initializer_list<Value
     int index = 1;
     for (const Value& value : values) {
         int result = std::holds_alternative<int>(value) ? statement_.BindInt(index, std::get<int>(value))
-                                                         : statement_.BindText(index, std::get<std::string_view>(value));
+                                                        : statement_.BindText(index, std::get<std::string_view>(value));
         if (result != kSqlOk) return;
         ++index;
     }
     ready_ = true;
 }
 
-int BoundStatement::Step() { return ready_ ? statement_.Step() : kSqlMisuse; }
+int BoundStatement::Step()
+{
+    return ready_ ? statement_.Step() : kSqlMisuse;
+}
 
 }  // namespace kestry::store

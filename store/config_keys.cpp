@@ -48,13 +48,25 @@ static_assert(std::size(kDefaults) == 35);
 
 }  // namespace
 
-std::string DpiValueKey(int level) { return "dpi_group" + std::to_string(level) + "_value"; }
+std::string DpiValueKey(int level)
+{
+    return "dpi_group" + std::to_string(level) + "_value";
+}
 
-std::string DpiRgbKey(int level) { return "dpi_group" + std::to_string(level) + "_rgb"; }
+std::string DpiRgbKey(int level)
+{
+    return "dpi_group" + std::to_string(level) + "_rgb";
+}
 
-std::span<const DefaultSetting> DefaultSettings() { return kDefaults; }
+std::span<const DefaultSetting> DefaultSettings()
+{
+    return kDefaults;
+}
 
-std::string ToDecimal(int value) { return std::to_string(value); }
+std::string ToDecimal(int value)
+{
+    return std::to_string(value);
+}
 
 int ParseDecimal(std::string_view text)
 {

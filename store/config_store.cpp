@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/core/paths.h"
+#include "platform/core/trace.h"
 #include "store/bound_statement.h"
 #include "store/sql_texts.h"
 #include "store/sqlite_transaction.h"
-#include "store/trace.h"
 
 namespace kestry::store {
 namespace {
@@ -28,9 +28,14 @@ ConfigStore& ConfigStore::Instance()
     return store;
 }
 
-ConfigStore::ConfigStore(SyncMode sync) : sync_(sync) {}
+ConfigStore::ConfigStore(SyncMode sync) : sync_(sync)
+{
+}
 
-ConfigStore::~ConfigStore() { Close(); }
+ConfigStore::~ConfigStore()
+{
+    Close();
+}
 
 std::string ConfigStore::DatabasePath(std::string_view baseFolder, std::string_view tag)
 {
@@ -63,7 +68,7 @@ bool ConfigStore::CreateSchema(const std::string& path)
         platform::CreateFolderPath(path.substr(0, slash));
     if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenCreate | kOpenFullMutex, sync_)) return false;
     if (EnsureSchema()) return true;
-    Trace("km: could not create the database schema: " + path);
+    platform::Trace("km: could not create the database schema: " + path);
     database_.Close();
     return false;
 }
@@ -73,14 +78,14 @@ bool ConfigStore::OpenExisting(const std::string& path)
     if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenFullMutex, sync_)) return false;
     if (!CheckIntegrity()) {
         // Nothing is written to a file that is not a sound database: the user may still rescue it.
-        Trace("km: database file is damaged or not a database; left untouched: " + path);
+        platform::Trace("km: database file is damaged or not a database; left untouched: " + path);
         database_.Close();
         return false;
     }
     // A file whose schema creation stopped half-way gets its missing tables; existing ones stay as
     // they are. When that fails the tables that exist stay usable through the connection.
     if (EnsureSchema()) return true;
-    Trace("km: could not complete the database schema: " + path);
+    platform::Trace("km: could not complete the database schema: " + path);
     return false;
 }
 
@@ -89,7 +94,7 @@ bool ConfigStore::CheckIntegrity()
     std::vector<std::string> lines;
     if (database_.Exec(SqlText(Sql::QuickCheck), CollectQuickCheck, &lines) != kSqlOk) return false;
     if (lines.size() == 1 && lines.front() == "ok") return true;
-    for (const std::string& line : lines) Trace("km: quick_check: " + line);
+    for (const std::string& line : lines) platform::Trace("km: quick_check: " + line);
     return false;
 }
 
@@ -121,7 +126,10 @@ std::string ConfigStore::Path() const
     return path_;
 }
 
-std::unique_lock<std::recursive_mutex> ConfigStore::Guard() const { return std::unique_lock(lock_); }
+std::unique_lock<std::recursive_mutex> ConfigStore::Guard() const
+{
+    return std::unique_lock(lock_);
+}
 
 bool ConfigStore::RunInTransaction(const std::function<bool()>& steps)
 {
@@ -132,6 +140,9 @@ bool ConfigStore::RunInTransaction(const std::function<bool()>& steps)
     return transaction.Commit();
 }
 
-int ConfigStore::LastId() const { return static_cast<int>(database_.LastInsertRowId()); }
+int ConfigStore::LastId() const
+{
+    return static_cast<int>(database_.LastInsertRowId());
+}
 
 }  // namespace kestry::store

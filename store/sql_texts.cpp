@@ -37,8 +37,7 @@ constexpr SqlEntry kSqlTable[] = {
     {Sql::CreateKeyTextData,
      "CREATE TABLE IF NOT EXISTS t_key_textdata(macro_value INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER, "
      "text_caption TEXT, text_desc TEXT)"},
-    {Sql::CreateKeyTextDataIndex,
-     "CREATE INDEX IF NOT EXISTS t_key_textdataindex ON t_key_textdata(macro_value)"},
+    {Sql::CreateKeyTextDataIndex, "CREATE INDEX IF NOT EXISTS t_key_textdataindex ON t_key_textdata(macro_value)"},
     {Sql::CreateMacroData,
      "CREATE TABLE IF NOT EXISTS t_macro_data(macro_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
      "play_type INTEGER, play_times INTEGER, delay_type INTEGER, delay_time INTEGER)"},

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/trace.h"
 #include "store/sql_texts.h"
-#include "store/trace.h"
 
 namespace kestry::store {
 
-static_assert(kSqlOk == SQLITE_OK && kSqlMisuse == SQLITE_MISUSE && kSqlRow == SQLITE_ROW &&
-              kSqlDone == SQLITE_DONE);
+static_assert(kSqlOk == SQLITE_OK && kSqlMisuse == SQLITE_MISUSE && kSqlRow == SQLITE_ROW && kSqlDone == SQLITE_DONE);
 static_assert(kOpenReadWrite == SQLITE_OPEN_READWRITE && kOpenCreate == SQLITE_OPEN_CREATE &&
               kOpenFullMutex == SQLITE_OPEN_FULLMUTEX);
 
@@ -28,7 +27,7 @@ void TraceError(const char* what, int result, sqlite3* db, const char* sql)
         line += sql;
         line += "]";
     }
-    Trace(line);
+    platform::Trace(line);
 }
 
 Sql SyncStatement(SyncMode mode)
@@ -46,7 +45,10 @@ Sql SyncStatement(SyncMode mode)
 
 }  // namespace
 
-SQLiteStatement::~SQLiteStatement() { Finalize(); }
+SQLiteStatement::~SQLiteStatement()
+{
+    Finalize();
+}
 
 void SQLiteStatement::Finalize()
 {
@@ -78,7 +80,10 @@ int SQLiteStatement::Step()
     return result;
 }
 
-int SQLiteStatement::ColumnInt(int column) const { return handle_ ? sqlite3_column_int(handle_, column) : 0; }
+int SQLiteStatement::ColumnInt(int column) const
+{
+    return handle_ ? sqlite3_column_int(handle_, column) : 0;
+}
 
 const char* SQLiteStatement::ColumnText(int column) const
 {
@@ -113,7 +118,7 @@ bool SQLiteDB::Open(const char* path, int flags, SyncMode sync)
     int result = sqlite3_open_v2(path, &db, flags, nullptr);
     if (result != SQLITE_OK) {
         TraceError("open", result, db, nullptr);
-        Trace(std::string("km: database file: ") + path);
+        platform::Trace(std::string("km: database file: ") + path);
         sqlite3_close(db);  // releases the handle SQLite may have returned; null is fine
         return false;
     }
@@ -156,11 +161,20 @@ int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length)
     return result;
 }
 
-int64_t SQLiteDB::LastInsertRowId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : -1; }
+int64_t SQLiteDB::LastInsertRowId() const
+{
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : -1;
+}
 
-int SQLiteDB::Changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+int SQLiteDB::Changes() const
+{
+    return handle_ ? sqlite3_changes(handle_) : 0;
+}
 
-bool SQLiteDB::InAutocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
+bool SQLiteDB::InAutocommit() const
+{
+    return !handle_ || sqlite3_get_autocommit(handle_) != 0;
+}
 
 void SQLiteDB::Interrupt()
 {

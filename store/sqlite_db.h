@@ -22,7 +22,10 @@ inline constexpr int kOpenCreate = 0x00000004;
 inline constexpr int kOpenFullMutex = 0x00010000;
 
 // A step result counts as success when it is OK, ROW or DONE.
-inline bool IsSqlSuccess(int result) { return result == kSqlOk || result == kSqlRow || result == kSqlDone; }
+inline bool IsSqlSuccess(int result)
+{
+    return result == kSqlOk || result == kSqlRow || result == kSqlDone;
+}
 
 // How hard a commit is pushed to the disk.
 enum class SyncMode { Off, Normal, Full };

@@ -10,7 +10,10 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* database) : database_(dat
     if (database_) Begin();
 }
 
-SQLiteAutoTransaction::~SQLiteAutoTransaction() { Rollback(); }
+SQLiteAutoTransaction::~SQLiteAutoTransaction()
+{
+    Rollback();
+}
 
 bool SQLiteAutoTransaction::Begin()
 {

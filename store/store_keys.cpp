@@ -30,7 +30,10 @@ KeyAssignmentRecord ReadKeyAssignment(const BoundStatement& row)
 }
 
 // A row is kept only for an assignment that carries a value.
-bool HasAssignment(const KeyAssignmentRecord& record) { return record.macroValue != 0 || record.macroValue2 != 0; }
+bool HasAssignment(const KeyAssignmentRecord& record)
+{
+    return record.macroValue != 0 || record.macroValue2 != 0;
+}
 
 }  // namespace
 

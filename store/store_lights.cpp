@@ -1,8 +1,8 @@
 // Lighting effects of a profile (t_light_data), one row per effect mode.
 
+#include "platform/core/trace.h"
 #include "store/bound_statement.h"
 #include "store/config_store.h"
-#include "store/trace.h"
 
 namespace kestry::store {
 namespace {
@@ -62,7 +62,7 @@ bool ConfigStore::SetActiveLight(int profile, int mode)
     auto guard = Guard();
     // An unknown mode would leave the profile without an active effect; keep the current one.
     if (!BoundStatement(database_, Sql::GetLight, {profile, mode}).NextRow()) {
-        Trace("km: profile " + std::to_string(profile) + " has no light mode " + std::to_string(mode));
+        platform::Trace("km: profile " + std::to_string(profile) + " has no light mode " + std::to_string(mode));
         return false;
     }
     return RunInTransaction([&] {

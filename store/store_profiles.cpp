@@ -1,9 +1,9 @@
 // Profiles of t_profile_data.
 
+#include "platform/core/trace.h"
 #include "store/bound_statement.h"
 #include "store/config_store.h"
 #include "store/sqlite_transaction.h"
-#include "store/trace.h"
 
 namespace kestry::store {
 namespace {
@@ -67,7 +67,7 @@ bool ConfigStore::SetActiveProfile(int profileId)
     auto guard = Guard();
     // An unknown id would leave no profile active; refuse it and keep the current one.
     if (!ProfileExists(profileId)) {
-        Trace("km: no profile " + std::to_string(profileId) + " to make active");
+        platform::Trace("km: no profile " + std::to_string(profileId) + " to make active");
         return false;
     }
     return RunInTransaction([&] {

@@ -1,9 +1,9 @@
 // Settings rows of t_configdata: one decimal text per (profile, key).
 
+#include "platform/core/trace.h"
 #include "store/bound_statement.h"
 #include "store/config_keys.h"
 #include "store/config_store.h"
-#include "store/trace.h"
 
 namespace kestry::store {
 
@@ -15,7 +15,7 @@ bool ConfigStore::SetConfigValue(int profile, std::string_view key, std::string_
     if (database_.Changes() > 0) return true;
     // The row is missing (a file from an interrupted creation): insert it so that the change is kept.
     if (!ProfileExists(profile)) {
-        Trace("km: setting \"" + std::string(key) + "\" not stored: no profile " + std::to_string(profile));
+        platform::Trace("km: setting \"" + std::string(key) + "\" not stored: no profile " + std::to_string(profile));
         return false;
     }
     return BoundStatement(database_, Sql::InsertConfigValue, {profile, key, value}).Run();
@@ -56,8 +56,7 @@ bool ConfigStore::InsertDefaultSettings(int profile)
 {
     auto guard = Guard();
     for (const DefaultSetting& row : DefaultSettings())
-        if (!BoundStatement(database_, Sql::InsertConfigValue, {profile, row.key, row.createValue}).Run())
-            return false;
+        if (!BoundStatement(database_, Sql::InsertConfigValue, {profile, row.key, row.createValue}).Run()) return false;
     return true;
 }
 
