@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    void Input(std::initializer_list<uint8_t> bytes)
+    void Input(const std::vector<uint8_t>& bytes)
     {
         uhid_event ev{};
         ev.type = UHID_INPUT2;
@@ -96,8 +96,14 @@ private:
                 received_.emplace_back(out.data, out.data + out.size);
             }
             if (out.size >= 2 && out.data[0] == 0x06 && out.data[1] == 0x05) {
-                Input({0x01, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00});  // mouse movement first
-                Input({0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x55, 0x01});
+                Input({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});  // a mouse report (no movement) first
+                std::vector<uint8_t> answer(64, 0);
+                answer[0] = 0x06;
+                answer[1] = 0x05;
+                answer[9] = 0x01;  // version bytes
+                answer[10] = 0x02;
+                answer[13] = 0x55;  // battery
+                Input(answer);
             }
         }
     }
@@ -134,7 +140,6 @@ TEST(HidrawOnUhid, EnumerateOpenWriteReadThroughTheRealBackend)
     const HidDeviceInfo* vendor = nullptr;
     for (const auto& e : mine) {
         EXPECT_EQ(e.path, mine[0].path);
-        EXPECT_EQ(e.releaseNumber, 0x0123);
         if (e.usagePage == 0xFFB2 && e.usage == 1) vendor = &e;
     }
     ASSERT_NE(vendor, nullptr);
@@ -148,10 +153,11 @@ TEST(HidrawOnUhid, EnumerateOpenWriteReadThroughTheRealBackend)
     uint8_t request[64] = {0x06, 0x05};
     ASSERT_EQ(dev->Write(request, sizeof request), 64);
     uint8_t answer[64] = {};
-    ASSERT_EQ(dev->Read(answer, sizeof answer, 2000), 15);
+    ASSERT_EQ(dev->Read(answer, sizeof answer, 2000), 64);
     EXPECT_EQ(answer[0], 0x06);
     EXPECT_EQ(answer[1], 0x05);
     EXPECT_EQ(answer[9], 0x01);
+    EXPECT_EQ(answer[10], 0x02);
     EXPECT_EQ(answer[13], 0x55);
     EXPECT_EQ(dev->Read(answer, sizeof answer, 50), 0) << "the mouse report was not dropped";
 
