@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <hidapi/hidapi.h>
 
+#include <mutex>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,8 @@ namespace {
 // hidapi loaded with dlopen: the handle, the entry points used here, and the
 // library's init/exit. Shared by the backend and every device it opened, so the
 // library stays loaded until the last of them is gone.
+// hidapi keeps one process-wide error text that enumeration and opening
+// replace; globalMutex serialises those calls across threads.
 class HidapiLibrary {
 public:
     using InitFn = int (*)();
@@ -85,6 +88,7 @@ public:
     CloseFn close = nullptr;
     WriteFn write = nullptr;
     ReadTimeoutFn readTimeout = nullptr;
+    std::mutex globalMutex;
 
 private:
     HidapiLibrary() = default;
@@ -134,6 +138,7 @@ public:
     {
         if (!lib_) return {};
         std::vector<HidDeviceInfo> entries;
+        std::lock_guard lock(lib_->globalMutex);
         hid_device_info* list = lib_->enumerate(0, 0);
         for (const hid_device_info* d = list; d != nullptr; d = d->next) {
             HidDeviceInfo info;
@@ -178,7 +183,11 @@ public:
             return nullptr;
         }
 
-        hid_device* dev = lib_->openPath(path.c_str());
+        hid_device* dev = nullptr;
+        {
+            std::lock_guard lock(lib_->globalMutex);
+            dev = lib_->openPath(path.c_str());
+        }
         if (dev == nullptr) {
             err = DiagnoseNode(path);
             return nullptr;

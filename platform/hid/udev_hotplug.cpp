@@ -5,12 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <thread>
 
 #include "platform/core/trace.h"
-#include "platform/hid/hidraw_devpath.h"
 #include "platform/hid/hotplug.h"
+#include "platform/hid/hotplug_event_builder.h"
 
 namespace kestry::platform {
 
@@ -107,7 +106,7 @@ public:
         monitor_.reset();
         udev_.reset();
         wake_.reset();
-        known_.clear();
+        builder_ = HotplugEventBuilder();
     }
 
     std::string LastError() const override
@@ -123,7 +122,7 @@ private:
         lastError_ = std::move(text);
     }
 
-    // The monitor thread. Touches only monitor_, wake_, callback_ and known_,
+    // The monitor thread. Touches only monitor_, wake_, callback_ and builder_,
     // which Start sets before the thread exists and Stop clears after it ended.
     void Run()
     {
@@ -149,48 +148,14 @@ private:
     void Deliver(udev_device* device)
     {
         const char* action = udev_device_get_action(device);
-        const char* devpath = udev_device_get_devpath(device);
-        if (action == nullptr || devpath == nullptr) return;
-        HotplugEvent event;
-        if (std::strcmp(action, "add") == 0) {
-            event.kind = HotplugEventKind::Arrival;
-        } else if (std::strcmp(action, "remove") == 0) {
-            event.kind = HotplugEventKind::Removal;
-        } else {
-            return;
-        }
-
-        const char* devnode = udev_device_get_devnode(device);
-        const char* sysname = udev_device_get_sysname(device);
-        if (devnode != nullptr) {
-            event.path = devnode;
-        } else if (sysname != nullptr) {
-            event.path = std::string("/dev/") + sysname;
-        } else {
-            return;
-        }
-
-        const HidrawDevpathInfo fromPath = ParseHidrawDevpath(devpath);
-        event.interfaceNumber = fromPath.interfaceNumber;
-        event.vendorId = fromPath.vendorId;
-        event.productId = fromPath.productId;
-        if (event.kind == HotplugEventKind::Arrival) {
-            // The HID parent's HID_ID is authoritative while the device is there.
+        const char* hidId = nullptr;
+        if (action != nullptr && std::strcmp(action, "add") == 0) {
             udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
-            const char* hidId = hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
-            if (hidId != nullptr) ParseHidId(hidId, &event.vendorId, &event.productId);
-            known_[devpath] = event;
-        } else {
-            // A removed device's sysfs is gone; use what its arrival said, if seen.
-            auto it = known_.find(devpath);
-            if (it != known_.end()) {
-                event.vendorId = it->second.vendorId;
-                event.productId = it->second.productId;
-                event.interfaceNumber = it->second.interfaceNumber;
-                known_.erase(it);
-            }
+            if (hid != nullptr) hidId = udev_device_get_property_value(hid, "HID_ID");
         }
-        callback_(event);
+        const auto event = builder_.Build(action, udev_device_get_devnode(device), udev_device_get_sysname(device),
+                                          udev_device_get_devpath(device), hidId);
+        if (event) callback_(*event);
     }
 
     std::mutex mutex_;  // serialises Start and Stop
@@ -200,7 +165,7 @@ private:
     UdevMonitorPtr monitor_;
     std::unique_ptr<EventFd> wake_;
     HotplugCallback callback_;
-    std::map<std::string, HotplugEvent> known_;  // arrivals by sysfs path, for their removal
+    HotplugEventBuilder builder_;
     std::thread thread_;
 };
 

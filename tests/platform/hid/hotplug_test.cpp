@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/hid/hidraw_devpath.h"
+#include "platform/hid/hotplug_event_builder.h"
 
 using namespace kestry::platform;
 
@@ -116,4 +117,39 @@ TEST(HidrawDevpath, ParsesHidIdProperty)
     for (const char* bad :
          {"", "0003:00004B4D", "0003:00014B4D:00000102", "0003:4B4D:01X2", "0003::0102", "0003:00004B4D:00000102:1"})
         EXPECT_FALSE(ParseHidId(bad, &vid, &pid)) << bad;
+}
+
+TEST(HotplugEventBuilder, RemovalReportsWhatItsArrivalSaid)
+{
+    HotplugEventBuilder builder;
+    const char* receiver = "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:4B4D:0102.0005/hidraw/hidraw3";
+    const char* odd = "/devices/platform/i2c-1/1-002c/0018:06CB:7E7E.0002/hidraw/hidraw1";
+
+    auto arrival = builder.Build("add", "/dev/hidraw3", "hidraw3", receiver, "0003:00004B4D:00000102");
+    ASSERT_TRUE(arrival);
+    EXPECT_EQ(arrival->kind, HotplugEventKind::Arrival);
+    EXPECT_EQ(arrival->path, "/dev/hidraw3");
+    EXPECT_EQ(arrival->vendorId, 0x4B4D);
+    EXPECT_EQ(arrival->productId, 0x0102);
+    EXPECT_EQ(arrival->interfaceNumber, 1);
+
+    // HID_ID wins over the sysfs path while the device is there; removal reuses it.
+    ASSERT_TRUE(builder.Build("add", nullptr, "hidraw1", odd, "0018:00001234:00005678"));
+    auto removal = builder.Build("remove", "/dev/hidraw1", "hidraw1", odd, nullptr);
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->kind, HotplugEventKind::Removal);
+    EXPECT_EQ(removal->vendorId, 0x1234);
+    EXPECT_EQ(removal->productId, 0x5678);
+
+    // A removal never seen arriving falls back to the sysfs path.
+    removal = builder.Build("remove", nullptr, "hidraw1", odd, nullptr);
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->path, "/dev/hidraw1");
+    EXPECT_EQ(removal->vendorId, 0x06CB);
+    EXPECT_EQ(removal->productId, 0x7E7E);
+
+    EXPECT_FALSE(builder.Build("change", "/dev/hidraw3", "hidraw3", receiver, nullptr));
+    EXPECT_FALSE(builder.Build("bind", "/dev/hidraw3", "hidraw3", receiver, nullptr));
+    EXPECT_FALSE(builder.Build(nullptr, "/dev/hidraw3", "hidraw3", receiver, nullptr));
+    EXPECT_FALSE(builder.Build("add", nullptr, nullptr, receiver, nullptr));
 }
