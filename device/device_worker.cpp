@@ -404,4 +404,13 @@ std::string InterfacePathFor(uint16_t vendorId, uint16_t productId, int interfac
     return std::string(head) + node + "#{4D1E55B2-F16F-11CF-88CB-001111000030}";
 }
 
+DeviceChangeEvent ToDeviceChange(const platform::HotplugEvent& event)
+{
+    DeviceChangeEvent out;
+    out.change = event.kind == platform::HotplugEventKind::Arrival ? DeviceChange::Arrival : DeviceChange::Removal;
+    out.interfacePath = InterfacePathFor(event.vendorId, event.productId, event.interfaceNumber, event.path);
+    out.nodePath = event.path;
+    return out;
+}
+
 }  // namespace kestry::device
