@@ -45,10 +45,12 @@ struct TaskEntry {
 };
 
 constexpr TaskEntry kTaskTable[] = {
-    {1, 1, Work::InitialRead},    {2, 2, Work::RefreshAfterArrival}, {3, 3, Work::RefreshAfterRemoval},
-    {4, 4, Work::ReadSelectedDevice}, {5, 5, Work::WriteEverything}, {6, 6, Work::MacroDownload},
-    {7, 7, Work::ButtonAssignments}, {9, 9, Work::Nothing},          {10, 17, Work::Setting},
-    {20, 20, Work::RestorePage},  {21, 21, Work::RestoreEverything}, {22, 22, Work::Nothing},
+    {1, 1, Work::InitialRead},         {2, 2, Work::RefreshAfterArrival},
+    {3, 3, Work::RefreshAfterRemoval}, {4, 4, Work::ReadSelectedDevice},
+    {5, 5, Work::WriteEverything},     {6, 6, Work::MacroDownload},
+    {7, 7, Work::ButtonAssignments},   {9, 9, Work::Nothing},
+    {10, 17, Work::Setting},           {20, 20, Work::RestorePage},
+    {21, 21, Work::RestoreEverything}, {22, 22, Work::Nothing},
     {23, 30, Work::Upgrade},
 };
 
@@ -67,9 +69,15 @@ DeviceWorker::DeviceWorker(HidDeviceManager& manager, store::ConfigStore& store,
 {
 }
 
-DeviceWorker::~DeviceWorker() { Stop(); }
+DeviceWorker::~DeviceWorker()
+{
+    Stop();
+}
 
-bool DeviceWorker::StartWorker() { return Start(kWorkerPeriodMs, true); }
+bool DeviceWorker::StartWorker()
+{
+    return Start(kWorkerPeriodMs, true);
+}
 
 void DeviceWorker::QueueTask(int taskCode, int selector)
 {
@@ -113,26 +121,45 @@ void DeviceWorker::RunTask(const Task& task)
     const TaskEntry* entry = FindTask(task.code);
     if (!entry) return;
     switch (entry->work) {
-        case Work::InitialRead: InitialRead(); break;
+        case Work::InitialRead:
+            InitialRead();
+            break;
         case Work::RefreshAfterArrival:
             RefreshAndRead(kArrivalSettleMs);
             InitialRead();
             break;
-        case Work::RefreshAfterRemoval: RefreshAndRead(kRemovalSettleMs); break;
-        case Work::ReadSelectedDevice: ReadSelectedDevice(); break;
-        case Work::WriteEverything: WriteEverything(); break;
-        case Work::MacroDownload: window_.DownloadMacroArea(); break;
-        case Work::ButtonAssignments: window_.SendButtonAssignments(); break;
-        case Work::Nothing: break;
-        case Work::Setting: SendSetting(task.code); break;
-        case Work::RestorePage: RestorePage(task.selector); break;
+        case Work::RefreshAfterRemoval:
+            RefreshAndRead(kRemovalSettleMs);
+            break;
+        case Work::ReadSelectedDevice:
+            ReadSelectedDevice();
+            break;
+        case Work::WriteEverything:
+            WriteEverything();
+            break;
+        case Work::MacroDownload:
+            window_.DownloadMacroArea();
+            break;
+        case Work::ButtonAssignments:
+            window_.SendButtonAssignments();
+            break;
+        case Work::Nothing:
+            break;
+        case Work::Setting:
+            SendSetting(task.code);
+            break;
+        case Work::RestorePage:
+            RestorePage(task.selector);
+            break;
         case Work::RestoreEverything:
             RestoreEverything();
             Pause(kAroundWaitDialogMs);
             window_.CloseWaitDialog();
             Pause(kAroundWaitDialogMs);
             break;
-        case Work::Upgrade: window_.RunUpgradeTask(task.code); break;
+        case Work::Upgrade:
+            window_.RunUpgradeTask(task.code);
+            break;
     }
 }
 
@@ -357,7 +384,8 @@ void DeviceWorker::UpdateUSBDevice(DeviceChange change, const std::string& inter
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     for (const auto& m : modes) {
         if (m.hidInterface.empty()) continue;
-        if (upper.find(m.hidInterface) != std::string::npos && manager_.FindDevice(m.vendorId, m.productId, m.mode) != -1) {
+        if (upper.find(m.hidInterface) != std::string::npos &&
+            manager_.FindDevice(m.vendorId, m.productId, m.mode) != -1) {
             QueueTask(kTaskRefreshAfterRemoval);
             window_.CloseTransientWindows();
             return;
@@ -374,6 +402,15 @@ std::string InterfacePathFor(uint16_t vendorId, uint16_t productId, int interfac
     else
         std::snprintf(head, sizeof head, "HID#VID_%04X&PID_%04X#", vendorId, productId);
     return std::string(head) + node + "#{4D1E55B2-F16F-11CF-88CB-001111000030}";
+}
+
+DeviceChangeEvent ToDeviceChange(const platform::HotplugEvent& event)
+{
+    DeviceChangeEvent out;
+    out.change = event.kind == platform::HotplugEventKind::Arrival ? DeviceChange::Arrival : DeviceChange::Removal;
+    out.interfacePath = InterfacePathFor(event.vendorId, event.productId, event.interfaceNumber, event.path);
+    out.nodePath = event.path;
+    return out;
 }
 
 }  // namespace kestry::device
