@@ -6,9 +6,12 @@
 #include <sstream>
 #include <utility>
 
+#include "cli/cli_store.h"
 #include "device/device_query.h"
 #include "device/hid_device_manager.h"
+#include "device/query_store_writer.h"
 #include "sim/sim_bus.h"
+#include "store/config_store.h"
 
 namespace kestry::cli {
 namespace {
@@ -19,22 +22,37 @@ using device::HidDeviceManager;
 constexpr int kMouseDeviceType = 102;
 
 const char kUsage[] =
-    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] COMMAND\n"
+    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH] COMMAND\n"
     "commands:\n"
-    "  list    one line per supported device interface\n"
-    "  query   read versions, battery, DPI levels and stored settings of the current device\n";
+    "  list      one line per supported device interface\n"
+    "  query     read versions, battery, DPI levels and stored settings of the current device,\n"
+    "            and store the settings in the current profile of the database\n"
+    "  settings  every setting of the current profile, one key=value per line\n"
+    "--db PATH: the database file (default: the per-user file of the device tag km01)\n";
 
 struct Options {
     bool simulate = false;
     std::string simulateSetup = "cable";
     bool simLog = false;
+    std::string dbPath;
     std::string command;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& err)
 {
-    for (const auto& a : args) {
-        if (a == "--simulate") {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--db" || a.rfind("--db=", 0) == 0) {
+            if (a == "--db" && i + 1 >= args.size()) {
+                err << "kestry-mouse-cli: --db needs a path\n";
+                return false;
+            }
+            o.dbPath = a == "--db" ? args[++i] : a.substr(5);
+            if (o.dbPath.empty()) {
+                err << "kestry-mouse-cli: --db needs a path\n";
+                return false;
+            }
+        } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a.rfind("--simulate=", 0) == 0) {
             o.simulate = true;
@@ -67,12 +85,17 @@ public:
     void ShowBattery(int, int, int) override {}
     void SetMouseVersionLabel(const std::string&) override {}
     void SetReceiverVersionLabel(const std::string&) override {}
-    void StoreSetting(const std::string& key, int value) override { settings.emplace_back(key, value); }
+    void StoreSetting(const std::string& key, int value) override
+    {
+        settings.emplace_back(key, value);
+        if (writer) writer->StoreSetting(key, value);
+    }
     void QueueTask(int) override {}
     std::string LanguageText(int id) override { return id == 551 ? "Mouse" : id == 552 ? "Receiver" : ""; }
 
     int lostModeByte = -1;
     std::vector<std::pair<std::string, int>> settings;
+    device::QueryStoreWriter* writer = nullptr;  // the store part: values for the current profile
 };
 
 // Opens and identifies every supported interface, picks the device type to
@@ -122,7 +145,7 @@ std::string Hex4(int v)
     return s.str();
 }
 
-int CmdList(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
+int CmdList(HidDeviceManager& manager, const std::string& /*dbPath*/, std::ostream& out, std::ostream& err)
 {
     RefreshDevices(manager);
     auto records = manager.Records();
@@ -146,7 +169,7 @@ bool ReceiverWithMouseAway(HidDeviceManager& manager)
     return false;
 }
 
-int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
+int CmdQuery(HidDeviceManager& manager, const std::string& dbPath, std::ostream& out, std::ostream& err)
 {
     RefreshDevices(manager);
     if (manager.Records().empty()) return ReportNoDevice(manager, err);
@@ -157,8 +180,13 @@ int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
             err << "kestry-mouse-cli: the device did not answer\n";
         return kExitNoDevice;
     }
+    // What the query reads goes into the current profile of the database.
+    store::ConfigStore store;
+    int profile = store.OpenPath(dbPath) ? CurrentProfile(store) : 0;
+    device::QueryStoreWriter writer(store, profile);
     device::DeviceQuery query(manager);
     QueryCollector host;
+    if (profile > 0) host.writer = &writer;
     if (!query.GetMouseData(host)) {
         if (query.LastFailure() == device::QueryFailure::MouseNotReachable)
             err << "kestry-mouse-cli: the mouse is not reachable through the receiver (switched off or out of range)\n";
@@ -177,6 +205,10 @@ int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
     for (int dpi : s.dpiLevels) out << " " << dpi;
     out << "\n";
     for (const auto& [key, value] : host.settings) out << key << "=" << value << "\n";
+    if (profile < 1 || !writer.Commit()) {
+        err << "kestry-mouse-cli: the settings were not stored in " << dbPath << " (KM_TRACE=1 shows why)\n";
+        return kExitStore;
+    }
     return kExitOk;
 }
 
@@ -193,7 +225,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return kExitOk;
     }
-    using Command = int (*)(HidDeviceManager&, std::ostream&, std::ostream&);
+    const std::string dbPath = DatabasePath(o.dbPath, env.userDataFolder);
+    if (o.command == "settings") return CmdSettings(dbPath, out, err);
+    using Command = int (*)(HidDeviceManager&, const std::string&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> kCommandTable = {{"list", CmdList}, {"query", CmdQuery}};
     auto command = kCommandTable.find(o.command);
     if (command == kCommandTable.end()) {
@@ -213,7 +247,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     HidDeviceManager manager(std::move(backend), env.clock ? *env.clock : platform::SystemClock());
     manager.AddAllowedDevice(sim::kVendorId, sim::kCablePid, kMouseDeviceType, device::kModeCable);
     manager.AddAllowedDevice(sim::kVendorId, sim::kReceiverPid, kMouseDeviceType, device::kModeReceiver);
-    return command->second(manager, out, err);
+    return command->second(manager, dbPath, out, err);
 }
 
 CliEnvironment DefaultEnvironment()

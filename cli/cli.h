@@ -16,6 +16,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitNoDevice = 1,  // no supported device, or it did not answer
     kExitUsage = 2,
+    kExitStore = 3,  // the database could not be opened, read or written
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the
@@ -26,6 +27,8 @@ struct CliEnvironment {
     std::function<std::unique_ptr<platform::IHidBackend>(const std::string& simulate, bool simLog, std::ostream& err)>
         makeBackend;
     platform::IClock* clock = nullptr;
+    // Folder that holds "db/"; empty: the per-user data folder.
+    std::string userDataFolder;
 };
 
 // The environment of the installed tool: hidraw, or the simulator on --simulate.
