@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/core/utf16.h"
 #include "platform/locale/codepage.h"
 
 namespace kestry::xml {
@@ -11,36 +10,13 @@ namespace {
 
 using platform::CodePageFromEncodingName;
 
-std::u16string ReadUtf16(std::string_view bytes, bool bigEndian)
-{
-    std::u16string out;
-    out.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-        auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-        out.push_back(static_cast<char16_t>((hi << 8) | lo));
-    }
-    return out;
-}
-
-std::string WriteUtf16(std::string_view utf8, bool bigEndian)
-{
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t u : platform::Utf8ToUtf16(utf8)) {
-        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        out.push_back(bigEndian ? hi : lo);
-        out.push_back(bigEndian ? lo : hi);
-    }
-    return out;
-}
-
 std::optional<DecodedText> FromUtf16(std::string_view bytes, bool bigEndian, Encoding encoding, std::string& reason)
 {
     if (bytes.size() % 2 != 0) {
         reason = "UTF-16 file has an odd number of bytes";
         return std::nullopt;
     }
-    return DecodedText{platform::Utf16ToUtf8(ReadUtf16(bytes, bigEndian)), encoding, 0};
+    return DecodedText{platform::Utf16BytesToUtf8(bytes, bigEndian), encoding, 0};
 }
 
 std::string CharacterReference(char32_t cp)
@@ -104,9 +80,9 @@ std::optional<std::string> EncodeXmlText(std::string_view utf8, Encoding encodin
         case Encoding::Utf8Bom:
             return "\xEF\xBB\xBF" + std::string(utf8);
         case Encoding::Utf16LE:
-            return WriteUtf16(utf8, false);
+            return "\xFF\xFE" + platform::Utf8ToUtf16Bytes(utf8, false);
         case Encoding::Utf16BE:
-            return WriteUtf16(utf8, true);
+            return "\xFE\xFF" + platform::Utf8ToUtf16Bytes(utf8, true);
         case Encoding::Ansi:
             break;
     }

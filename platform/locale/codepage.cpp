@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/core/utf16.h"
+
 namespace kestry::platform {
 namespace {
 
@@ -115,6 +117,29 @@ bool IsValidUtf8(std::string_view bytes)
         pos += len;
     }
     return true;
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        units.push_back(static_cast<char16_t>((hi << 8) | lo));
+    }
+    return Utf16ToUtf8(units);
+}
+
+std::string Utf8ToUtf16Bytes(std::string_view utf8, bool bigEndian)
+{
+    std::string out;
+    for (char16_t u : Utf8ToUtf16(utf8)) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
 }
 
 std::optional<std::string> CodePageToUtf8(std::string_view bytes, int codePage)

@@ -20,6 +20,11 @@ int CodePageFromEncodingName(std::string_view name);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
+// UTF-16 bytes (no mark) in either byte order to UTF-8 and back. An odd
+// trailing byte is ignored; unpaired surrogates become U+FFFD.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian);
+std::string Utf8ToUtf16Bytes(std::string_view utf8, bool bigEndian);
+
 // Decodes text in the code page to UTF-8; nullopt when the code page is
 // unknown or the bytes are not valid in it.
 std::optional<std::string> CodePageToUtf8(std::string_view bytes, int codePage);

@@ -1,0 +1,89 @@
+#include "resources/user_settings.h"
+
+#include "platform/core/utf16.h"
+#include "resources/language.h"
+#include "resources/numbers.h"
+
+namespace kestry::resources {
+namespace {
+
+using platform::SettingsState;
+
+// Values are read into a 255-byte buffer of 16-bit characters.
+constexpr size_t kMaxValueUnits = 127;
+
+}  // namespace
+
+int UserSettings::ReadInt(std::string_view name)
+{
+    auto value = store_.Read(name);
+    return value ? ToInt(platform::TruncateUtf16(*value, kMaxValueUnits)) : 0;
+}
+
+int UserSettings::ReadLanguageId()
+{
+    switch (store_.State()) {
+        case SettingsState::Missing:
+            return store_.Create() ? 0 : kLanguageChinese;
+        case SettingsState::Failed:
+            return kLanguageChinese;
+        case SettingsState::Present:
+            break;
+    }
+    return ReadInt(kSettingLanguage);
+}
+
+void UserSettings::WriteLanguageId(int languageId)
+{
+    store_.Write(kSettingLanguage, std::to_string(languageId));
+}
+
+int UserSettings::ReadDeviceType()
+{
+    if (store_.State() != SettingsState::Present) return 0;
+    return ReadInt(kSettingDeviceType);
+}
+
+void UserSettings::WriteDeviceType(int deviceType)
+{
+    store_.Write(kSettingDeviceType, std::to_string(deviceType));
+}
+
+int UserSettings::ReadSettingInt(std::string_view name)
+{
+    switch (store_.State()) {
+        case SettingsState::Missing:
+            store_.Create();
+            return 0;
+        case SettingsState::Failed:
+            return 0;
+        case SettingsState::Present:
+            break;
+    }
+    return ReadInt(name);
+}
+
+void UserSettings::WriteSettingText(std::string_view name, std::string_view text)
+{
+    store_.Write(name, text);
+}
+
+int InitLanguage(UserSettings& settings, int uiLanguageId, const std::function<bool(int)>& languageFileExists)
+{
+    int language = settings.ReadLanguageId();
+    if (language == 0) language = uiLanguageId & 0xFFFF;
+    const int stored = language == kLanguageChinese ? kLanguageChinese : kLanguageEnglish;
+    settings.WriteLanguageId(stored);
+    if (languageFileExists && !languageFileExists(language)) language = stored;
+    SetCurrentLanguage(language);
+    return language;
+}
+
+bool SetStartAtLogin(bool on, platform::IAutorun& autorun, UserSettings& settings, const std::string& programFolder)
+{
+    if (on) return autorun.Enable(programFolder + kProgramFile, {"-autorun"});
+    settings.WriteSettingText(kSettingAutorunMinimize, "0");
+    return autorun.Disable();
+}
+
+}  // namespace kestry::resources
