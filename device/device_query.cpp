@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "device/abort_scope.h"
 #include "device/commands.h"
 #include "device/task_codes.h"
 #include "platform/core/trace.h"
@@ -52,7 +53,7 @@ bool DeviceQuery::GetMouseData(IDeviceQueryHost& host)
     failure_ = QueryFailure::None;
     Report answer{};
     bool sent = false;
-    for (int send = 0; send < kStatusSends; ++send) {
+    for (int send = 0; send < kStatusSends && !AbortRequested(); ++send) {
         if (send > 0) manager_.Clock().Sleep(kStatusRetryPauseMs);
         answer = MakeCommand(Command::Status);
         sent = manager_.SendReport(answer, true);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "device/abort_scope.h"
+
 namespace kestry::device {
 namespace {
 
@@ -161,14 +163,14 @@ void HidDeviceManager::Identify(HidDeviceRecord& record)
     record.linkState = kLinkUnidentified;
     Report buffer{};
     bool answered = false;
-    for (int round = 0; round < kIdentifyRounds && !answered; ++round) {
+    for (int round = 0; round < kIdentifyRounds && !answered && !AbortRequested(); ++round) {
         Report request{};
         request[0] = kReportId;
         request[1] = 0x05;
         buffer = request;
         if (WriteReport(*record.handle, buffer) > 0) {
             buffer.fill(0);
-            for (int attempt = 0; attempt < kAnswerReadAttempts; ++attempt) {
+            for (int attempt = 0; attempt < kAnswerReadAttempts && !AbortRequested(); ++attempt) {
                 int n = ReadInto(*record.handle, buffer, kAnswerReadTimeoutMs);
                 if (n > 0) {
                     answered = true;
@@ -343,7 +345,7 @@ bool HidDeviceManager::SendReport(Report& buffer, bool wantAnswer)
     if (!device) return false;
     if (WriteReport(*device, buffer) <= 0) return false;
     if (!wantAnswer) return true;
-    for (int attempt = 0; attempt < kAnswerReadAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAnswerReadAttempts && !AbortRequested(); ++attempt) {
         int n = ReadInto(*device, buffer, kAnswerReadTimeoutMs);
         if (n > 0) return true;
         if (n < 0) return false;  // the interface is gone

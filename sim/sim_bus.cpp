@@ -11,16 +11,19 @@ constexpr uint16_t kVendorUsagePage = 0xFFB2;
 constexpr uint16_t kVendorUsage = 0x0001;
 constexpr uint8_t kLinkReport = 0xC0;
 constexpr uint8_t kNotification = 0xFA;
+// The log keeps the most recent reports only, so a long simulated session does not grow without bound.
+constexpr size_t kLogCapacity = 8192;
 
 }  // namespace
 
 // An open handle on one collection of a simulated device. The bus must outlive it.
 class SimHandle : public platform::IHidDevice {
 public:
-    SimHandle(SimBus& bus, size_t index, uint64_t generation, bool vendor)
-        : bus_(bus), index_(index), generation_(generation), vendor_(vendor)
+    SimHandle(SimBus& bus, size_t index, uint64_t generation, bool vendor, size_t outputLength)
+        : bus_(bus), index_(index), generation_(generation), vendor_(vendor), outputLength_(outputLength)
     {
     }
+    size_t OutputReportLength() const override { return outputLength_; }
     int Write(const uint8_t* data, size_t length) override { return bus_.Write(index_, generation_, data, length); }
     int Read(uint8_t* buf, size_t length, int timeoutMs) override
     {
@@ -32,6 +35,7 @@ private:
     size_t index_;
     uint64_t generation_;
     bool vendor_;
+    size_t outputLength_;
 };
 
 SimBus::SimBus(platform::IClock& clock) : clock_(clock)
@@ -183,7 +187,7 @@ std::unique_ptr<platform::IHidDevice> SimBus::Open(const std::string& path, uint
         }
         if (error) *error = platform::HidOpenError::None;
         bool vendor = usagePage == kVendorUsagePage && usage == kVendorUsage;
-        return std::make_unique<SimHandle>(*this, i, generations_[i], vendor);
+        return std::make_unique<SimHandle>(*this, i, generations_[i], vendor, d.outputReportLength);
     }
     if (error) *error = platform::HidOpenError::NotFound;
     return nullptr;
@@ -245,6 +249,7 @@ int SimBus::Write(size_t index, uint64_t generation, const uint8_t* data, size_t
     if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
     SimDevice& d = *devices_[index];
     std::vector<uint8_t> bytes(data, data + length);
+    if (log_.size() >= kLogCapacity) log_.erase(log_.begin(), log_.begin() + kLogCapacity / 2);
     log_.push_back({d.path, bytes});
     if (logSink_) logSink_(d.path, bytes);
     MouseFirmware::Report request{};

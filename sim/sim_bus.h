@@ -42,7 +42,8 @@ struct SimDevice {
     uint8_t receiverVersionFirstTwo = 0x21;
     uint8_t receiverModeByte = 1;  // status answer byte 11 through the receiver
     bool plugged = true;
-    bool permissionDenied = false;  // opening fails as for a node without access rights
+    bool permissionDenied = false;   // opening fails as for a node without access rights
+    size_t outputReportLength = 64;  // report id included
     Faults faults;
 
     struct Pending {
@@ -85,7 +86,8 @@ public:
     // A notification: FA event with two data bytes.
     void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0);
 
-    // Every report written to any device, in order, with the device path.
+    // The reports written to any device, in order, with the device path (the
+    // most recent few thousand).
     struct LoggedReport {
         std::string path;
         std::vector<uint8_t> bytes;
