@@ -33,6 +33,11 @@ int UserSettings::ReadLanguageId()
     return ReadInt(kSettingLanguage);
 }
 
+int UserSettings::PeekLanguageId()
+{
+    return store_.State() == SettingsState::Present ? ReadInt(kSettingLanguage) : 0;
+}
+
 void UserSettings::WriteLanguageId(int languageId)
 {
     store_.Write(kSettingLanguage, std::to_string(languageId));
@@ -68,13 +73,23 @@ void UserSettings::WriteSettingText(std::string_view name, std::string_view text
     store_.Write(name, text);
 }
 
+int LanguageToStore(int runLanguage)
+{
+    return runLanguage == kLanguageChinese ? kLanguageChinese : kLanguageEnglish;
+}
+
+int ChooseRunLanguage(int storedId, int uiLanguageId, const std::function<bool(int)>& languageFileExists)
+{
+    const int language = storedId != 0 ? storedId : uiLanguageId & 0xFFFF;
+    if (languageFileExists && !languageFileExists(language)) return LanguageToStore(language);
+    return language;
+}
+
 int InitLanguage(UserSettings& settings, int uiLanguageId, const std::function<bool(int)>& languageFileExists)
 {
-    int language = settings.ReadLanguageId();
-    if (language == 0) language = uiLanguageId & 0xFFFF;
-    const int stored = language == kLanguageChinese ? kLanguageChinese : kLanguageEnglish;
-    settings.WriteLanguageId(stored);
-    if (languageFileExists && !languageFileExists(language)) language = stored;
+    const int stored = settings.ReadLanguageId();
+    const int language = ChooseRunLanguage(stored, uiLanguageId, languageFileExists);
+    settings.WriteLanguageId(LanguageToStore(stored != 0 ? stored : uiLanguageId & 0xFFFF));
     SetCurrentLanguage(language);
     return language;
 }

@@ -25,6 +25,8 @@ public:
     // key can neither be opened nor created.
     int ReadLanguageId();
     void WriteLanguageId(int languageId);
+    // The stored id without creating the key (0 when there is none), for tools that only look.
+    int PeekLanguageId();
     // Does not create the key.
     int ReadDeviceType();
     void WriteDeviceType(int deviceType);
@@ -36,6 +38,13 @@ private:
     int ReadInt(std::string_view name);
     platform::ISettingsStore& store_;
 };
+
+// The language id stored for the next start: 2052 for 2052, else 1033.
+int LanguageToStore(int runLanguage);
+
+// The language of a run from the stored id (0 when none) and the user
+// interface language, without storing anything: see InitLanguage.
+int ChooseRunLanguage(int storedId, int uiLanguageId, const std::function<bool(int languageId)>& languageFileExists);
 
 // Fixes the language of this run at start-up and returns it (also made the
 // current language):
