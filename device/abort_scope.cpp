@@ -10,11 +10,20 @@ constexpr uint32_t kSliceMs = 5;
 
 }  // namespace
 
-AbortScope::AbortScope(const std::atomic<bool>& stopRequested) : previous_(t_stopFlag) { t_stopFlag = &stopRequested; }
+AbortScope::AbortScope(const std::atomic<bool>& stopRequested) : previous_(t_stopFlag)
+{
+    t_stopFlag = &stopRequested;
+}
 
-AbortScope::~AbortScope() { t_stopFlag = previous_; }
+AbortScope::~AbortScope()
+{
+    t_stopFlag = previous_;
+}
 
-bool AbortRequested() { return t_stopFlag != nullptr && t_stopFlag->load(std::memory_order_acquire); }
+bool AbortRequested()
+{
+    return t_stopFlag != nullptr && t_stopFlag->load(std::memory_order_acquire);
+}
 
 bool InterruptibleSleep(platform::IClock& clock, uint32_t ms)
 {

@@ -55,6 +55,8 @@ public:
     bool GetMouseData(IDeviceQueryHost& host);
 
     const QueryState& State() const { return state_; }
+    // Notifications update the kept battery and DPI values between queries.
+    QueryState& MutableState() { return state_; }
     QueryFailure LastFailure() const { return failure_; }
 
 private:

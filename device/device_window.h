@@ -60,9 +60,9 @@ public:
     virtual int LoadCurrentProfile(int deviceType) = 0;
 
     // Work of other subsystems that runs on the worker; the defaults do nothing.
-    virtual void DownloadMacroArea() {}                    // task 6
-    virtual void SendButtonAssignments() {}                // task 7
-    virtual void RunUpgradeTask(int /*taskCode*/) {}       // tasks 23 to 30
+    virtual void DownloadMacroArea() {}                       // task 6
+    virtual void SendButtonAssignments() {}                   // task 7
+    virtual void RunUpgradeTask(int /*taskCode*/) {}          // tasks 23 to 30
     virtual void RunKeyFunction(int /*kind*/, int /*id*/) {}  // a program, web page or text button pressed
 };
 

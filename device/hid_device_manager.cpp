@@ -317,6 +317,13 @@ bool HidDeviceManager::IsDevicePresent(int productId)
     return present;
 }
 
+bool HidDeviceManager::IsVendorInterface(const std::string& path)
+{
+    for (const auto& info : backend_->Enumerate())
+        if (info.path == path && info.usagePage == kVendorUsagePage && info.usage == kVendorUsage) return true;
+    return false;
+}
+
 // ---- report exchange ----
 
 int HidDeviceManager::WriteReport(platform::IHidDevice& device, const Report& buffer)

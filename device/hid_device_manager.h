@@ -115,6 +115,9 @@ public:
     // Whether an allowed interface (maker's vendor id, productId) with the vendor
     // collection can be opened right now. Leaves the records alone.
     bool IsDevicePresent(int productId);
+    // Whether the interface at path has the vendor collection (device arrival
+    // check). Touches no record; safe on the UI thread.
+    bool IsVendorInterface(const std::string& path);
 
     // The request/answer exchange on the current interface. buffer holds the
     // 64-byte command; with an answer wanted, the answer replaces it.

@@ -14,9 +14,9 @@ struct ByteSetting {
     const char* key;
 };
 constexpr ByteSetting kByteSettings[] = {
-    {11, Command::SetReportRate, "report_rate"},     {12, Command::SetSensor, "sensor_flag"},
+    {11, Command::SetReportRate, "report_rate"},         {12, Command::SetSensor, "sensor_flag"},
     {13, Command::SetRespondTime, "button_respondtime"}, {14, Command::SetScroll, "scroll_flag"},
-    {15, Command::SetLiftoff, "liftoff_height"},     {16, Command::SetHighspeed, "highspeed_mode"},
+    {15, Command::SetLiftoff, "liftoff_height"},         {16, Command::SetHighspeed, "highspeed_mode"},
 };
 
 constexpr int kDpiTask = 10;
@@ -24,7 +24,10 @@ constexpr int kSleepTask = 17;
 constexpr int kMaxDpiLevels = 6;
 constexpr int kWideDpiDeviceType = 101;
 
-uint8_t Byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 0xFF)); }
+uint8_t Byte(int v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 0xFF));
+}
 
 void PutWord(Report& r, size_t at, int v)
 {

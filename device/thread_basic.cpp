@@ -9,7 +9,9 @@ namespace {
 constexpr auto kStopWait = std::chrono::milliseconds(1000);
 }
 
-CThreadBasic::CThreadBasic(platform::IClock& clock) : clock_(clock) {}
+CThreadBasic::CThreadBasic(platform::IClock& clock) : clock_(clock)
+{
+}
 
 CThreadBasic::~CThreadBasic()
 {
@@ -50,7 +52,10 @@ bool CThreadBasic::Stop()
     return inTime;
 }
 
-bool CThreadBasic::Pause(uint32_t ms) { return InterruptibleSleep(clock_, ms); }
+bool CThreadBasic::Pause(uint32_t ms)
+{
+    return InterruptibleSleep(clock_, ms);
+}
 
 void CThreadBasic::ThreadProc()
 {
