@@ -17,6 +17,7 @@
 #include "resources/numbers.h"
 #include "resources/user_settings.h"
 #include "sim/sim_bus.h"
+#include "store/config_store.h"
 
 namespace kestry::cli {
 namespace {
@@ -277,7 +278,7 @@ int CmdDescribe(const Options& o, const Context& ctx, std::ostream& out, std::os
             << Hex4(m.vid) << ":" << Hex4(m.pid) << " " << m.description << " " << m.interfaceText << "\n";
     }
     const resources::CurrentDevice current = resources::SelectCurrentDevice(config);
-    out << "database: " << resources::DatabaseFileName(current.tag) << "\n";
+    out << "database: " << store::ConfigStore::DatabasePath(platform::GetUserDataFolder(), current.tag) << "\n";
 
     resources::SetLanguageFolder(ctx.programFolder + "language/");
     const int language = RunLanguage(o, ctx);

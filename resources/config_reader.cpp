@@ -57,11 +57,6 @@ CurrentDevice SelectCurrentDevice(const DeviceConfig& config)
     return {};
 }
 
-std::string DatabaseFileName(const std::string& tag)
-{
-    return "db/" + tag + "_datav3.db";
-}
-
 std::string DeviceFilePath(const std::string& programFolder, const std::string& tag)
 {
     return programFolder + "device/" + tag + ".xml";

@@ -28,15 +28,14 @@ void FillAllowList(const DeviceConfig& config, Manager& manager)
 }
 
 // The device the program works with: the first device of type 102. Both
-// texts are empty when there is none.
+// texts are empty when there is none; the tag names the configuration
+// database (ConfigStore::DatabasePath) and the device file.
 struct CurrentDevice {
     std::string name;
     std::string tag;
 };
 CurrentDevice SelectCurrentDevice(const DeviceConfig& config);
 
-// "db/<tag>_datav3.db", relative to the per-user data folder.
-std::string DatabaseFileName(const std::string& tag);
 // "<program folder>device/<tag>.xml".
 std::string DeviceFilePath(const std::string& programFolder, const std::string& tag);
 // "<program folder>config.xml".

@@ -202,8 +202,9 @@ TEST(Cli, DescribeShowsTheShippedDeviceFiles)
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* line :
          {"device 102 \"Kestry Mouse\" tag km01: mode 0 4b4d:0101 cable PID_0101",
-          "device 102 \"Kestry Mouse\" tag km01: mode 1 4b4d:0102 receiver PID_0102", "database: db/km01_datav3.db",
-          "button 0 \"Left button\" default 1/1 \"Left click\"", "button 7 \"DPI button\" default 1/11 \"DPI switch\""})
+          "device 102 \"Kestry Mouse\" tag km01: mode 1 4b4d:0102 receiver PID_0102",
+          "Kestry Mouse Files/db/km01_datav3.db\n", "button 0 \"Left button\" default 1/1 \"Left click\"",
+          "button 7 \"DPI button\" default 1/11 \"DPI switch\""})
         EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
 }
 

@@ -91,7 +91,6 @@ TEST(ConfigReader, ReadsDevicesModesAndSoftware)
     const CurrentDevice current = SelectCurrentDevice(config);
     EXPECT_EQ(current.name, "First");
     EXPECT_EQ(current.tag, "km01");
-    EXPECT_EQ(DatabaseFileName(current.tag), "db/km01_datav3.db");
 
     FakeManager manager;
     FillAllowList(config, manager);
@@ -113,7 +112,6 @@ TEST(ConfigReader, ElementsAreFoundOnlyInFileOrder)
     EXPECT_EQ(config.version, "");
     const CurrentDevice none = SelectCurrentDevice(config);  // no type 102
     EXPECT_EQ(none.tag, "");
-    EXPECT_EQ(DatabaseFileName(none.tag), "db/_datav3.db");
 }
 
 // A missing, malformed or foreign file leaves every list empty, and so the allow-list.
