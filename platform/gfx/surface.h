@@ -33,7 +33,7 @@ public:
     const Argb* Row(int y) const;
     Argb Pixel(int x, int y) const;  // 0 outside the surface
     void MarkDirty();
-    void Flush();  // finishes pending drawing before raw reads
+    void Flush() const;  // finishes pending drawing before raw reads
 
     void Clear(Argb colour = 0);
     Surface Copy() const;
