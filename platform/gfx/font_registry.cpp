@@ -52,6 +52,10 @@ std::string SafeFileName(const std::string& name)
 
 bool SameContent(const std::string& path, std::span<const uint8_t> bytes)
 {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
