@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/core/embedded_resource.h"
 #include "platform/core/paths.h"
 
 namespace kestry::platform {
@@ -23,17 +24,34 @@ FcConfig* Fc(void* p)
 
 const char kFolderName[] = "kestry-mouse";
 
-// The folder private fonts are written to, created on first use.
-std::string PrivateFontFolder()
+// The folder private fonts are written to, created on first use: the
+// per-user runtime folder, which outlives us and is shared by instances,
+// or else a temporary folder of this process, removed at exit.
+struct FontFolder {
+    std::string path;
+    bool temporary = false;
+
+    ~FontFolder()
+    {
+        if (!temporary) return;
+        for (const std::string& f : files) unlink(f.c_str());
+        rmdir(path.c_str());
+    }
+    std::vector<std::string> files;
+};
+
+FontFolder& PrivateFontFolder()
 {
-    static const std::string folder = [] {
+    static FontFolder folder = [] {
+        FontFolder f;
         if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && rt[0] == '/') {
-            std::string f = std::string(rt) + "/" + kFolderName + "/";
-            if (CreateFolderPath(f) && access(f.c_str(), W_OK) == 0) return f;
+            f.path = std::string(rt) + "/" + kFolderName + "/";
+            if (CreateFolderPath(f.path) && access(f.path.c_str(), W_OK) == 0) return f;
         }
         std::string tmpl = "/tmp/" + std::string(kFolderName) + "-XXXXXX";
-        if (mkdtemp(tmpl.data())) return tmpl + "/";
-        return std::string();
+        f.path = mkdtemp(tmpl.data()) ? tmpl + "/" : std::string();
+        f.temporary = !f.path.empty();
+        return f;
     }();
     return folder;
 }
@@ -162,11 +180,20 @@ std::string FontRegistry::AddPrivateFile(const std::string& path)
 std::string FontRegistry::AddPrivate(std::span<const uint8_t> bytes, const std::string& fileName)
 {
     if (bytes.empty()) return {};
-    const std::string folder = PrivateFontFolder();
-    if (folder.empty()) return {};
-    const std::string path = folder + SafeFileName(fileName);
-    if (!WriteOnce(path, bytes)) return {};
+    FontFolder& folder = PrivateFontFolder();
+    if (folder.path.empty()) return {};
+    const std::string path = folder.path + SafeFileName(fileName);
+    {
+        std::lock_guard lock(mutex_);
+        if (!WriteOnce(path, bytes)) return {};
+        if (folder.temporary) folder.files.push_back(path);
+    }
     return AddPrivateFile(path);
+}
+
+std::string FontRegistry::AddPrivateResource(std::string_view module, int id, std::string_view type)
+{
+    return AddPrivate(FindEmbeddedResource(module, id, type), std::string(module) + "-" + std::to_string(id) + ".ttf");
 }
 
 void FontRegistry::ClearPrivate()

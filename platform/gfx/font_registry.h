@@ -4,6 +4,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestry::platform {
@@ -42,6 +43,9 @@ public:
     std::string AddPrivate(std::span<const uint8_t> bytes, const std::string& fileName);
     // The same for a font file on disk.
     std::string AddPrivateFile(const std::string& path);
+    // The same for an embedded font resource (module, id, type), written as
+    // "<module>-<id>.ttf"; empty when there is no such resource.
+    std::string AddPrivateResource(std::string_view module, int id, std::string_view type);
     // Forgets every private font.
     void ClearPrivate();
     // Files of the private fonts added so far.

@@ -55,8 +55,7 @@ TEST(SampleSheetTest, DrawsShapesNineGridFadesAndText)
     p.Frame({580, 160, 620, 220}, Color{0xFFFFFFFF}, 1);
 
     // Text in every family the program names, and the private font.
-    const std::string priv =
-        FontRegistry::Instance().AddPrivate(FindEmbeddedResource(kLibraryModule, 106, "TTF"), "font106.ttf");
+    const std::string priv = FontRegistry::Instance().AddPrivateResource(kLibraryModule, 106, "TTF");
     struct Line {
         FontSpec font;
         const char* text;

@@ -50,11 +50,12 @@ TEST(FontRegistryTest, EmbeddedFontBecomesPrivateFont)
 {
     auto bytes = FindEmbeddedResource(kLibraryModule, 106, "ttf");
     ASSERT_GT(bytes.size(), 1000u);
-    const std::string family = FontRegistry::Instance().AddPrivate(bytes, "font106.ttf");
+    const std::string family = FontRegistry::Instance().AddPrivateResource(kLibraryModule, 106, "TTF");
     EXPECT_FALSE(family.empty());
     EXPECT_EQ(FontRegistry::Instance().Resolve(family).kind, FontResolution::Found);
     // Adding the same bytes again reuses the written file.
-    EXPECT_EQ(FontRegistry::Instance().AddPrivate(bytes, "font106.ttf"), family);
+    EXPECT_EQ(FontRegistry::Instance().AddPrivate(bytes, "ptk-106.ttf"), family);
+    EXPECT_TRUE(FontRegistry::Instance().AddPrivateResource(kLibraryModule, 999, "TTF").empty());
     auto files = FontRegistry::Instance().PrivateFiles();
     ASSERT_FALSE(files.empty());
     EXPECT_NE(files.back().find("kestry-mouse"), std::string::npos);
