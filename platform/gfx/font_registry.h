@@ -56,14 +56,16 @@ public:
 
     // Bumped whenever the font set changes, so renderers can drop caches.
     uint64_t Generation() const;
-    // The FcConfig* in use, for the graphics module only.
+    // The FcConfig* in use, and the lock that guards every use of it
+    // (text layout included), for the graphics module only.
     void* NativeConfig() const { return config_; }
+    std::recursive_mutex& Mutex() const { return mutex_; }
 
 private:
     FontRegistry();
     ~FontRegistry();
 
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     void* config_ = nullptr;
     uint64_t generation_ = 1;
     std::vector<std::string> privateFiles_;

@@ -12,9 +12,10 @@ namespace kestry::platform {
 namespace {
 
 // One Pango font map over the registry's fontconfig set, and a context on
-// it, shared by all text work under one lock.
+// it, shared by all text work under the registry's lock, so fonts added
+// from another thread never change the set under a layout.
 struct PangoState {
-    std::mutex mutex;
+    std::recursive_mutex& mutex = FontRegistry::Instance().Mutex();
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     uint64_t generation = 0;

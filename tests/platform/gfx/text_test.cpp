@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/core/embedded_resource.h"
 #include "platform/gfx/font_registry.h"
 #include "platform/gfx/text_renderer.h"
@@ -146,6 +150,24 @@ TEST(TextRendererTest, WrapEllipsisClipAndMeasure)
     ink = Ink(u);
     EXPECT_GT(ink.Width(), 40);
     EXPECT_LE(ink.right, 80);
+}
+
+TEST(TextRendererTest, ThreadsDrawWhileAFontIsAdded)
+{
+    std::atomic<int> withInk{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                Surface s(120, 30);
+                TextRenderer::Draw(s, {0, 0, 120, 30}, "配置 Профиль", {"黑体", 14, 0}, kWhite);
+                if (!Ink(s).IsEmpty()) ++withInk;
+            }
+        });
+    }
+    EXPECT_FALSE(FontRegistry::Instance().AddPrivateResource(kLibraryModule, 106, "TTF").empty());
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(withInk.load(), 40);
 }
 
 TEST(TextRendererTest, DrawTextFlagsMap)
