@@ -9,11 +9,11 @@
 
 namespace kestry::cli {
 
-std::string DatabasePath(const std::string& dbOption, const std::string& userDataFolder)
+std::string DatabasePath(const std::string& dbOption, const std::string& userDataFolder, const std::string& tag)
 {
     if (!dbOption.empty()) return dbOption;
     return store::ConfigStore::DatabasePath(userDataFolder.empty() ? platform::GetUserDataFolder() : userDataFolder,
-                                            kDefaultDeviceTag);
+                                            tag);
 }
 
 int CurrentProfile(store::ConfigStore& store)

@@ -9,12 +9,12 @@ class ConfigStore;
 
 namespace kestry::cli {
 
-// The device tag that names the database file until a device description names it.
+// The device tag that names the database file until config.xml names one.
 inline constexpr char kDefaultDeviceTag[] = "km01";
 
-// --db PATH, or the per-user database file of the default device tag below `userDataFolder`
-// (empty: the per-user data folder).
-std::string DatabasePath(const std::string& dbOption, const std::string& userDataFolder);
+// --db PATH, or the database file of the device tag below `userDataFolder` (empty: the per-user
+// data folder).
+std::string DatabasePath(const std::string& dbOption, const std::string& userDataFolder, const std::string& tag);
 
 // The current profile: the active one. A database without profiles first gets four default
 // profiles with the first one active; a database without an active profile gets its first one

@@ -81,8 +81,12 @@ bool DeviceWorker::StartWorker()
 
 void DeviceWorker::QueueTask(int taskCode, int selector)
 {
-    std::lock_guard lock(tasksMutex_);
-    tasks_.push_back({taskCode, selector});
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.push_back({taskCode, selector});
+        taskCount_ = tasks_.size();
+    }
+    Wake();
 }
 
 size_t DeviceWorker::PendingTasks() const
@@ -105,6 +109,7 @@ void DeviceWorker::RunTurn()
         if (!tasks_.empty()) {
             task = tasks_.front();
             tasks_.pop_front();
+            taskCount_ = tasks_.size();
         }
     }
     // While the pairing dialog owns the device, queued tasks are dropped.
@@ -321,7 +326,8 @@ void DeviceWorker::HandleNotifications()
 {
     Report buffer{};
     int fromType = 0;
-    if (!manager_.PollNotify(buffer, fromType)) return;
+    // A queued task ends the idle poll early, so pages' changes reach the mouse at once.
+    if (!manager_.PollNotify(buffer, fromType, [this] { return taskCount_.load() > 0 || StopRequested(); })) return;
     if (buffer[1] != kNotificationMark) return;
     const bool current = fromType == currentDeviceType_;
     QueryState& kept = query_.MutableState();

@@ -125,6 +125,7 @@ private:
 
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;
+    std::atomic<size_t> taskCount_{0};
     std::mutex modesMutex_;
     std::vector<ModeDescription> modes_;
 
