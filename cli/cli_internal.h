@@ -33,9 +33,9 @@ struct Options {
 // Everything a command works with.
 struct Session {
     const Options& options;
-    std::string programFolder;             // config.xml, device/, language/ (ends in '/')
-    platform::ISettingsStore* settings;    // the user's settings
-    std::string dbPath;                    // the database file
+    std::string programFolder;           // config.xml, device/, language/ (ends in '/')
+    platform::ISettingsStore* settings;  // the user's settings
+    std::string dbPath;                  // the database file
     platform::IClock& clock;
     std::ostream& out;
     std::ostream& err;
@@ -56,6 +56,15 @@ int ReportNoDevice(Session& s);
 
 // Explains why the current device cannot be talked to. Returns kExitNoDevice.
 int ReportNotReachable(Session& s);
+
+// The usage text.
+extern const char kUsage[];
+
+// True when the text is a plain decimal number that fits an int.
+bool IsNumber(const std::string& text);
+
+// The device tag of the current device in config.xml beside the program, or the default tag.
+std::string DeviceTag(const std::string& programFolder);
 
 // Four lower-case hexadecimal digits.
 std::string Hex4(int v);

@@ -296,7 +296,7 @@ void DeviceWorker::SendSetting(int taskCode)
         taskCode, [&](const std::string& key) { return store_.GetConfigInt(profile, key); }, currentDeviceType_);
     if (!command) return;
     // A failed exchange has no visible effect; the store still holds the value.
-    manager_.SendReport(*command, true);
+    if (!manager_.SendReport(*command, true)) ++unansweredSends_;
 }
 
 void DeviceWorker::WriteEverything()

@@ -76,6 +76,9 @@ public:
     int CurrentProfile() const { return currentProfile_; }
     void SetCurrentProfile(int profile) { currentProfile_ = profile; }
 
+    // Setting commands the mouse did not answer, since the worker was made.
+    int UnansweredSends() const { return unansweredSends_; }
+
     // Values kept from the last device query and notifications (worker thread).
     const QueryState& Kept() const { return query_.State(); }
 
@@ -141,6 +144,7 @@ private:
     std::atomic<bool> initialReadDone_{false};
     std::atomic<int> currentDeviceType_{0};
     std::atomic<int> currentProfile_{0};
+    std::atomic<int> unansweredSends_{0};
 };
 
 // A hot-plug event as the window's device-change handling takes it.

@@ -25,9 +25,10 @@ enum class DeviceKind { Cable, Receiver };
 
 // Faults a simulated device can be told to show.
 struct Faults {
-    bool neverAnswers = false;   // reads and writes work, but no answer ever comes
-    bool zeroVersion = false;    // status answers carry version bytes 0
-    uint32_t answerDelayMs = 0;  // answers arrive this long after the command
+    bool neverAnswers = false;     // reads and writes work, but no answer ever comes
+    bool zeroVersion = false;      // status answers carry version bytes 0
+    uint32_t answerDelayMs = 0;    // answers arrive this long after the command
+    bool ignoresSettings = false;  // set commands (06 13) get no answer
 };
 
 // One simulated USB device (the mouse on its cable, or a receiver) with the
@@ -87,9 +88,9 @@ public:
     void SetLink(size_t index, bool up);
 
     // Queues an unsolicited input report on the device (ahead of any later answer).
-    void QueueInput(size_t index, std::vector<uint8_t> report);
+    void QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs = 0);
     // A notification: FA event with two data bytes.
-    void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0);
+    void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0, uint32_t delayMs = 0);
 
     // The reports written to any device, in order, with the device path (the
     // most recent few thousand).

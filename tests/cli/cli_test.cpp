@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -333,4 +334,120 @@ TEST(Cli, QueryIntoADamagedDatabaseReportsItAndLeavesTheFileAlone)
     EXPECT_EQ(ReadBytes(db), "my notes, not a database");
     EXPECT_EQ(RunTool({"settings", "--db", db}).code, cli::kExitStore);
     EXPECT_EQ(RunTool({"settings", "--db"}).code, cli::kExitUsage);
+}
+
+namespace {
+
+std::string TempDb(const std::string& name)
+{
+    std::string path = TestDataFolder::Path() + name + ".db";
+    std::filesystem::remove(path);
+    return path;
+}
+
+}  // namespace
+
+TEST(Cli, SetStoresTheValueAndSendsItsCommand)
+{
+    const std::string db = TempDb("set");
+    auto r = RunTool({"--simulate", "--sim-log", "--db", db, "set", "report_rate", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "\n06 13 02 00 00 02 02 00")) << r.err;
+    auto settings = RunTool({"--db", db, "settings"});
+    EXPECT_TRUE(Contains(settings.out, "report_rate=2\n")) << settings.out;
+
+    auto dpi = RunTool({"--simulate", "--sim-log", "--db", db, "set", "dpi_group1_value", "3200"});
+    ASSERT_EQ(dpi.code, 0) << dpi.err;
+    // The current level (index 1) travels with the count: 06 13 05 00 00 01 06 01 80 0C.
+    EXPECT_TRUE(Contains(dpi.err, "\n06 13 05 00 00 01 06 01 80 0C")) << dpi.err;
+}
+
+TEST(Cli, SetRefusesWhatIsNotASetting)
+{
+    const std::string db = TempDb("set-usage");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"set", "colour", "1"}, "colour is not a setting of the mouse"},
+        {{"set", "report_rate", "fast"}, "must be a whole number, not fast"},
+        {{"set", "report_rate", "-1"}, "must be a whole number, not -1"},
+        {{"set", "report_rate"}, "set needs a key and a value"},
+        {{"set", "report_rate", "1", "2"}, "unexpected argument 2"},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> args = {"--simulate", "--db", db};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunTool(args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+    }
+}
+
+TEST(Cli, WithTheMouseAwayNothingIsResetAndSetValuesWait)
+{
+    const std::string db = TempDb("away");
+    ASSERT_EQ(RunTool({"--simulate=receiver", "--db", db, "set", "report_rate", "1"}).code, 0);
+
+    auto set = RunTool({"--simulate=receiver-off", "--db", db, "set", "scroll_flag", "0"});
+    EXPECT_EQ(set.code, 1);
+    EXPECT_TRUE(Contains(set.err, "the value is stored and goes to the mouse with the next apply")) << set.err;
+
+    auto reset = RunTool({"--simulate=receiver-off", "--db", db, "reset"});
+    EXPECT_EQ(reset.code, 1);
+    EXPECT_TRUE(Contains(reset.err, "nothing was reset")) << reset.err;
+
+    auto settings = RunTool({"--db", db, "settings"});
+    EXPECT_TRUE(Contains(settings.out, "report_rate=1\n")) << settings.out;
+    EXPECT_TRUE(Contains(settings.out, "scroll_flag=0\n")) << settings.out;
+
+    auto silent = RunTool({"--simulate", "--db", db, "apply"}, [](sim::SimBus& b) {
+        // Identified, but the settings commands go unanswered.
+        b.WithDevice(0, [](sim::SimDevice& d) { d.faults.ignoresSettings = true; });
+    });
+    EXPECT_EQ(silent.code, 1);
+    EXPECT_TRUE(Contains(silent.err, "the mouse did not answer")) << silent.err;
+}
+
+TEST(Cli, ApplySendsEveryStoredSetting)
+{
+    const std::string db = TempDb("apply");
+    auto r = RunTool({"--simulate", "--sim-log", "--db", db, "apply"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    int settingCommands = 0;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("06 13 ", 0) == 0) ++settingCommands;
+    EXPECT_EQ(settingCommands, 8);
+}
+
+TEST(Cli, ResetRestoresTheProfileAndTheMouse)
+{
+    const std::string db = TempDb("reset");
+    ASSERT_EQ(RunTool({"--simulate", "--db", db, "set", "liftoff_height", "0"}).code, 0);
+    auto r = RunTool({"--simulate", "--sim-log", "--db", db, "reset"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "\n06 0F 01 00 00 FF 00")) << r.err;
+    // After the reset the store mirrors the mouse again (its own defaults).
+    auto settings = RunTool({"--db", db, "settings"});
+    EXPECT_TRUE(Contains(settings.out, "liftoff_height=1\n")) << settings.out;
+    EXPECT_TRUE(Contains(settings.out, "report_rate=3\n")) << settings.out;
+}
+
+TEST(Cli, WatchShowsSimulatedEventsAndEndsAfterItsTime)
+{
+    // Real time: the simulated events arrive over about a second.
+    platform::MemorySettingsStore noSettings;
+    cli::CliEnvironment env = cli::DefaultEnvironment();
+    env.userDataFolder = TestDataFolder::Path();
+    env.programFolder = BinFolder();
+    env.settings = &noSettings;
+    std::ostringstream out, err;
+    const auto start = std::chrono::steady_clock::now();
+    int code = cli::RunCli({"--simulate", "--db", TempDb("watch"), "watch", "--seconds", "2"}, out, err, env);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    for (const char* line : {"status: connected by cable", "battery: 85%", "battery: 84%\n", "dpi level: 3 (3200 dpi)",
+                             "battery: 84% (charging)", "watch ended"})
+        EXPECT_TRUE(Contains(out.str(), line)) << line << "\n" << out.str();
 }
