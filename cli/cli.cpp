@@ -156,10 +156,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     static platform::KeyFileSettingsStore userSettings;
     const std::string programFolder = env.programFolder.empty() ? platform::ProgramFolder() : env.programFolder;
-    Session s{o, programFolder, env.settings ? env.settings : &userSettings,
+    Session s{o,
+              programFolder,
+              env.settings ? env.settings : &userSettings,
               // The database: --db, else the per-user file named by the current device's tag.
               DatabasePath(o.dbPath, env.userDataFolder, DeviceTag(programFolder)),
-              env.clock ? *env.clock : platform::SystemClock(), out, err, nullptr, nullptr};
+              env.clock ? *env.clock : platform::SystemClock(),
+              out,
+              err,
+              nullptr,
+              nullptr,
+              {}};
     if (!command->device) return command->run(s);
 
     auto backend = env.makeBackend(o.simulate ? o.simulateSetup : std::string(), o.simLog, err);
@@ -174,6 +181,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     resources::DeviceConfig config;
     LoadConfig(s, config);
     resources::FillAllowList(config, *s.manager);
+    for (const auto& m : config.modes) s.modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     return command->run(s);
 }
 

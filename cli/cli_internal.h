@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "device/device_worker.h"
 #include "device/hid_device_manager.h"
 
 namespace kestry::sim {
@@ -43,6 +44,8 @@ struct Session {
     // simulated bus when --simulate chose one.
     std::unique_ptr<device::HidDeviceManager> manager;
     sim::SimBus* bus = nullptr;
+    // The interface kinds of config.xml, for device-change handling.
+    std::vector<device::ModeDescription> modes;
 };
 
 using CommandFn = int (*)(Session&);

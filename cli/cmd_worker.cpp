@@ -5,7 +5,10 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <thread>
+#include <utility>
 
 #include "cli/cli_internal.h"
 #include "cli/cli_store.h"
@@ -177,14 +180,61 @@ extern "C" void OnInterrupt(int)
     g_interrupted = true;
 }
 
-// Plays a few device events on the simulated mouse so that watch has something to show.
-void PlaySimulatedEvents(sim::SimBus& bus)
-{
-    bus.QueueNotification(0, device::kNotifyBattery, 84, 0, 300);
-    bus.QueueNotification(0, device::kNotifyDpiChanged, 3, 0, 600);
-    bus.QueueNotification(0, device::kNotifyBattery, 84, 1, 900);
-    bus.QueueNotification(0, device::kNotifyDpiChanged, 1, 0, 1200);
-}
+// Plays a few device events on the simulated mouse so that watch has something
+// to show: battery and DPI-button notifications, then the device is pulled out
+// and plugged in again.
+class SimulatedEvents {
+public:
+    SimulatedEvents(sim::SimBus& bus, platform::IClock& clock) : bus_(bus), clock_(clock)
+    {
+        bus.QueueNotification(0, device::kNotifyBattery, 84, 0, 300);
+        bus.QueueNotification(0, device::kNotifyDpiChanged, 3, 0, 600);
+        bus.QueueNotification(0, device::kNotifyBattery, 84, 1, 900);
+        bus.QueueNotification(0, device::kNotifyDpiChanged, 1, 0, 1200);
+        thread_ = std::thread([this] {
+            if (!SleepUnlessDone(2000)) return;
+            bus_.Unplug(0);
+            if (!SleepUnlessDone(1500)) return;
+            bus_.Replug(0);
+        });
+    }
+    ~SimulatedEvents()
+    {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    bool SleepUnlessDone(uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms && !done_; t += 20) clock_.Sleep(20);
+        return !done_;
+    }
+    sim::SimBus& bus_;
+    platform::IClock& clock_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Device-change notifications from the hot-plug monitor's thread, handed to the
+// thread that acts on them (the window's thread in the program; here, watch's loop).
+class DeviceChangeQueue {
+public:
+    void Push(const platform::HotplugEvent& e)
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(device::ToDeviceChange(e));
+    }
+    std::vector<device::DeviceChangeEvent> Take()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<device::DeviceChangeEvent> events_;
+};
 
 }  // namespace
 
@@ -255,13 +305,39 @@ int CmdWatch(Session& s)
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
 
+    run.worker->SetModeDescriptions(s.modes);
     run.worker->RefreshDevices();
     run.worker->QueueTask(device::kTaskInitialRead);
-    if (s.bus) PlaySimulatedEvents(*s.bus);
+
+    // Plugging and unplugging: udev for real devices, the simulated bus's own announcements otherwise.
+    DeviceChangeQueue changes;
+    platform::FakeHotplugMonitor simulatedHotplug;
+    std::unique_ptr<platform::IHotplugMonitor> udev;
+    platform::IHotplugMonitor* monitor = &simulatedHotplug;
+    if (!s.bus) {
+        udev = platform::CreateUdevHotplugMonitor();
+        monitor = udev.get();
+    }
+    if (!monitor->Start([&changes](const platform::HotplugEvent& e) { changes.Push(e); }))
+        s.err << "kestry-mouse-cli: plugging and unplugging will not be noticed: " << monitor->LastError() << "\n";
+    if (s.bus) s.bus->SetHotplug(&simulatedHotplug);
+
+    std::optional<SimulatedEvents> events;
+    if (s.bus) events.emplace(*s.bus, s.clock);
     run.worker->StartWorker();
     const uint64_t start = s.clock.NowMs();
     const uint64_t limit = static_cast<uint64_t>(s.options.seconds) * 1000;
-    while (!g_interrupted && (limit == 0 || s.clock.NowMs() - start < limit)) s.clock.Sleep(20);
+    while (!g_interrupted && (limit == 0 || s.clock.NowMs() - start < limit)) {
+        for (const auto& change : changes.Take()) {
+            s.out << (change.change == device::DeviceChange::Arrival ? "arrived: " : "removed: ")
+                  << change.interfacePath << std::endl;
+            run.worker->UpdateUSBDevice(change.change, change.interfacePath, change.nodePath);
+        }
+        s.clock.Sleep(20);
+    }
+    events.reset();
+    if (s.bus) s.bus->SetHotplug(nullptr);
+    monitor->Stop();
     run.worker->Stop();
 
     sigaction(SIGINT, &oldInt, nullptr);
