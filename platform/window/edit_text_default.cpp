@@ -1,0 +1,10 @@
+#include "platform/window/edit_text.h"
+
+namespace kestry::platform {
+
+std::unique_ptr<IEditText> CreateDefaultEditText()
+{
+    return CreateFallbackEditText();
+}
+
+}  // namespace kestry::platform
