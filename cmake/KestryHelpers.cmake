@@ -22,3 +22,13 @@ function(km_add_test)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "KM_BIN_DIR=${KM_BIN_DIR}")
 endfunction()
+
+# km_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
+# One Google Benchmark binary in build/bench; run by hand, not by ctest.
+function(km_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${B_NAME} ${B_SOURCES})
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()

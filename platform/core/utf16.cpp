@@ -34,7 +34,10 @@ char32_t DecodeOne(std::string_view text, size_t& pos)
     return cp;
 }
 
-size_t UnitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+size_t UnitsOf(char32_t cp)
+{
+    return cp >= 0x10000 ? 2 : 1;
+}
 
 }  // namespace
 

@@ -7,7 +7,10 @@
 
 namespace kestry::platform {
 namespace {
-cairo_surface_t* C(void* h) { return static_cast<cairo_surface_t*>(h); }
+cairo_surface_t* C(void* h)
+{
+    return static_cast<cairo_surface_t*>(h);
+}
 }  // namespace
 
 Surface::Surface(int width, int height)
@@ -38,7 +41,10 @@ Surface::~Surface()
     if (handle_) cairo_surface_destroy(C(handle_));
 }
 
-Surface::Surface(Surface&& other) noexcept { *this = std::move(other); }
+Surface::Surface(Surface&& other) noexcept
+{
+    *this = std::move(other);
+}
 
 Surface& Surface::operator=(Surface&& other) noexcept
 {

@@ -12,8 +12,8 @@ namespace kestry::platform {
 struct HidDeviceInfo {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    std::string path;             // the interface's path; several collections may share one
-    uint16_t releaseNumber = 0;   // bcdDevice
+    std::string path;            // the interface's path; several collections may share one
+    uint16_t releaseNumber = 0;  // bcdDevice
     uint16_t usagePage = 0;
     uint16_t usage = 0;
     int interfaceNumber = -1;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/hid/hid.h"
+
+namespace kestry::cli {
+
+// Exit statuses of kestry-mouse-cli.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitNoDevice = 1,  // no supported device, or it did not answer
+    kExitUsage = 2,
+};
+
+// What the tool runs on. The real tool uses the machine's HID transport and the
+// system clock; tests supply a simulated bus on a fake clock.
+struct CliEnvironment {
+    // Builds the transport; `simulate` holds the --simulate set-up name, or is
+    // empty for real hardware. Null when the set-up name is unknown.
+    std::function<std::unique_ptr<platform::IHidBackend>(const std::string& simulate, bool simLog, std::ostream& err)>
+        makeBackend;
+    platform::IClock* clock = nullptr;
+};
+
+// The environment of the installed tool: hidraw, or the simulator on --simulate.
+CliEnvironment DefaultEnvironment();
+
+// Runs the tool with its arguments (without the program name).
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliEnvironment& env);
+
+}  // namespace kestry::cli

@@ -1,0 +1,407 @@
+#include "device/device_worker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "device/abort_scope.h"
+#include "device/commands.h"
+#include "device/setting_commands.h"
+#include "device/task_codes.h"
+#include "platform/core/trace.h"
+#include "store/config_store.h"
+
+namespace kestry::device {
+namespace {
+
+constexpr uint32_t kWorkerPeriodMs = 2;
+constexpr uint32_t kArrivalSettleMs = 1000;
+constexpr uint32_t kRemovalSettleMs = 500;
+constexpr uint32_t kAfterSelectionMs = 100;
+constexpr uint32_t kAfterWriteEverythingMs = 1000;
+constexpr uint32_t kAfterFullRestoreMs = 3000;
+constexpr uint32_t kAroundWaitDialogMs = 100;
+
+// What each task code does; codes not listed are removed and ignored.
+enum class Work {
+    InitialRead,
+    RefreshAfterArrival,
+    RefreshAfterRemoval,
+    ReadSelectedDevice,
+    WriteEverything,
+    MacroDownload,
+    ButtonAssignments,
+    Nothing,
+    Setting,
+    RestorePage,
+    RestoreEverything,
+    Upgrade,
+};
+
+struct TaskEntry {
+    int first;
+    int last;
+    Work work;
+};
+
+constexpr TaskEntry kTaskTable[] = {
+    {1, 1, Work::InitialRead},         {2, 2, Work::RefreshAfterArrival},
+    {3, 3, Work::RefreshAfterRemoval}, {4, 4, Work::ReadSelectedDevice},
+    {5, 5, Work::WriteEverything},     {6, 6, Work::MacroDownload},
+    {7, 7, Work::ButtonAssignments},   {9, 9, Work::Nothing},
+    {10, 17, Work::Setting},           {20, 20, Work::RestorePage},
+    {21, 21, Work::RestoreEverything}, {22, 22, Work::Nothing},
+    {23, 30, Work::Upgrade},
+};
+
+const TaskEntry* FindTask(int code)
+{
+    for (const auto& e : kTaskTable)
+        if (code >= e.first && code <= e.last) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+DeviceWorker::DeviceWorker(HidDeviceManager& manager, store::ConfigStore& store, IDeviceWindow& window,
+                           platform::IClock& clock)
+    : CThreadBasic(clock), manager_(manager), store_(store), window_(window), query_(manager)
+{
+}
+
+DeviceWorker::~DeviceWorker()
+{
+    Stop();
+}
+
+bool DeviceWorker::StartWorker()
+{
+    return Start(kWorkerPeriodMs, true);
+}
+
+void DeviceWorker::QueueTask(int taskCode, int selector)
+{
+    std::lock_guard lock(tasksMutex_);
+    tasks_.push_back({taskCode, selector});
+}
+
+size_t DeviceWorker::PendingTasks() const
+{
+    std::lock_guard lock(tasksMutex_);
+    return tasks_.size();
+}
+
+void DeviceWorker::SetModeDescriptions(std::vector<ModeDescription> modes)
+{
+    std::lock_guard lock(modesMutex_);
+    modes_ = std::move(modes);
+}
+
+void DeviceWorker::RunTurn()
+{
+    std::optional<Task> task;
+    {
+        std::lock_guard lock(tasksMutex_);
+        if (!tasks_.empty()) {
+            task = tasks_.front();
+            tasks_.pop_front();
+        }
+    }
+    // While the pairing dialog owns the device, queued tasks are dropped.
+    if (paused_) return;
+    if (task) {
+        RunTask(*task);
+    } else if (devicePresent_) {
+        HandleNotifications();
+    }
+}
+
+void DeviceWorker::RunTask(const Task& task)
+{
+    const TaskEntry* entry = FindTask(task.code);
+    if (!entry) return;
+    switch (entry->work) {
+        case Work::InitialRead:
+            InitialRead();
+            break;
+        case Work::RefreshAfterArrival:
+            RefreshAndRead(kArrivalSettleMs);
+            InitialRead();
+            break;
+        case Work::RefreshAfterRemoval:
+            RefreshAndRead(kRemovalSettleMs);
+            break;
+        case Work::ReadSelectedDevice:
+            ReadSelectedDevice();
+            break;
+        case Work::WriteEverything:
+            WriteEverything();
+            break;
+        case Work::MacroDownload:
+            window_.DownloadMacroArea();
+            break;
+        case Work::ButtonAssignments:
+            window_.SendButtonAssignments();
+            break;
+        case Work::Nothing:
+            break;
+        case Work::Setting:
+            SendSetting(task.code);
+            break;
+        case Work::RestorePage:
+            RestorePage(task.selector);
+            break;
+        case Work::RestoreEverything:
+            RestoreEverything();
+            Pause(kAroundWaitDialogMs);
+            window_.CloseWaitDialog();
+            Pause(kAroundWaitDialogMs);
+            break;
+        case Work::Upgrade:
+            window_.RunUpgradeTask(task.code);
+            break;
+    }
+}
+
+// ---- device refresh ----
+
+int DeviceWorker::RefreshDevices(bool afterNotification)
+{
+    if (upgrading_) return -1;
+    const int remembered = window_.RememberedDeviceType();
+
+    manager_.ClearCurrentInterface();
+    manager_.CloseAll();
+    manager_.Enumerate();
+    manager_.SetOpen(true);
+    manager_.SetCurrentDeviceType(0);
+    std::vector<DeviceSnapshot> records;
+    const bool any = manager_.CollectDevices(records);
+    manager_.SetCurrentDeviceType(remembered);
+
+    window_.DeviceListClearStates();
+    for (const auto& r : records) {
+        window_.DeviceListSetState(r.deviceType, r.deviceMode, r.linkState);
+        window_.DeviceListSetVersion(r.deviceType, r.version);
+        window_.DeviceListSetBattery(r.deviceType, r.chargeFlag, r.batteryLevel);
+    }
+    const int selected = window_.DeviceListSelect(remembered);
+    currentDeviceType_ = selected;
+    manager_.SetCurrentDeviceType(selected);
+
+    if (!any) {
+        devicePresent_ = false;
+        mouseOnline_ = false;
+        window_.SetStatusText(kStatusNoDevice);
+        window_.ShowNoDeviceView();
+    } else {
+        devicePresent_ = true;
+        const int mode = manager_.GetCurrentDevMode();
+        if (mode < 0) {
+            mouseOnline_ = false;
+            window_.SetStatusText(kStatusNoDevice);
+            window_.ShowNoDeviceView();
+            return mode;
+        }
+        window_.SetStatusText(mode == kModeCable ? kStatusCable : kStatusReceiver);
+        mouseOnline_ = true;
+        window_.ShowDeviceListView();
+    }
+    if (!afterNotification) window_.CloseTransientWindows();
+    return manager_.GetCurrentDevMode();
+}
+
+bool DeviceWorker::FullRead()
+{
+    if (!query_.GetMouseData(queryHost_)) return false;
+    window_.RefreshPages(kPagesAll);
+    return true;
+}
+
+void DeviceWorker::InitialRead()
+{
+    if (initialReadDone_ || manager_.GetCurrentDevMode() == -1) return;
+    currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
+    if (FullRead()) initialReadDone_ = true;
+}
+
+void DeviceWorker::RefreshAndRead(uint32_t sleepMs)
+{
+    if (!Pause(sleepMs)) return;
+    RefreshDevices();
+    if (manager_.GetCurrentDevMode() == -1) return;
+    currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
+    FullRead();
+}
+
+void DeviceWorker::ReadSelectedDevice()
+{
+    if (manager_.GetCurrentDevMode() != -1) {
+        currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
+        window_.RefreshPages(kPagePerformance);
+        FullRead();
+    }
+    window_.CloseWaitDialog();
+    Pause(kAfterSelectionMs);
+}
+
+// ---- connection-lost display ----
+
+void DeviceWorker::DeviceConnectState(int modeByte)
+{
+    platform::TraceF("km: DeviceConnectState dev_mode: %d, connect: %d", currentDeviceType_.load(), 0);
+    mouseOnline_ = false;
+    window_.SetStatusText(kStatusNoDevice);
+    window_.ShowNoDeviceView();
+    window_.DeviceListSetState(currentDeviceType_, modeByte, 2);
+    manager_.PollLinkState();
+    window_.CloseTransientWindows();
+}
+
+void DeviceWorker::QueryHost::ShowBattery(int deviceType, int chargeFlag, int batteryLevel)
+{
+    w_.window_.DeviceListSetBattery(deviceType, chargeFlag, batteryLevel);
+    w_.window_.BatterySetInfo(batteryLevel, chargeFlag);
+}
+
+void DeviceWorker::QueryHost::StoreSetting(const std::string& key, int value)
+{
+    w_.store_.SetConfigValue(w_.currentProfile_, key, value);
+}
+
+// ---- setting tasks ----
+
+void DeviceWorker::SendSetting(int taskCode)
+{
+    const int profile = currentProfile_;
+    auto command = BuildSettingCommand(
+        taskCode, [&](const std::string& key) { return store_.GetConfigInt(profile, key); }, currentDeviceType_);
+    if (!command) return;
+    // A failed exchange has no visible effect; the store still holds the value.
+    manager_.SendReport(*command, true);
+}
+
+void DeviceWorker::WriteEverything()
+{
+    window_.RefreshPages(kPageKeys | kPagePerformance | kPageLighting);
+    for (int task : kSettingTasks) {
+        if (AbortRequested()) return;
+        SendSetting(task);
+    }
+    window_.SendButtonAssignments();
+    Pause(kAfterWriteEverythingMs);
+}
+
+void DeviceWorker::RestorePage(int selector)
+{
+    if (selector & kRestoreKeys) {
+        window_.RefreshPages(kPageKeys);
+    } else if (selector & kRestoreLighting) {
+        window_.RefreshPages(kPageLighting);
+    } else if (selector & kRestorePerformance) {
+        Report r = MakeCommand(Command::RestorePerformance);
+        manager_.SendReport(r, false);
+    }
+}
+
+void DeviceWorker::RestoreEverything()
+{
+    Report r = MakeCommand(Command::RestoreAll);
+    manager_.SendReport(r, false);
+    if (!Pause(kAfterFullRestoreMs)) return;
+    currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
+    query_.GetMouseData(queryHost_);
+    // The pages show the store whether or not the mouse answered.
+    window_.RefreshPages(kPagesAll);
+}
+
+// ---- notifications ----
+
+void DeviceWorker::HandleNotifications()
+{
+    Report buffer{};
+    int fromType = 0;
+    if (!manager_.PollNotify(buffer, fromType)) return;
+    if (buffer[1] != kNotificationMark) return;
+    const bool current = fromType == currentDeviceType_;
+    QueryState& kept = query_.MutableState();
+    switch (buffer[5]) {
+        case kNotifyConnected:
+        case kNotifyRefresh:
+            RefreshDevices(true);
+            FullRead();
+            QueueTask(kTaskCheckReceiverFirmwareAuto);
+            break;
+        case kNotifyDpiChanged:
+            if (current && buffer[6] != kept.dpiIndex) {
+                kept.dpiIndex = buffer[6];
+                window_.DpiSelectLevel(kept.dpiIndex);
+                store_.SetConfigValue(currentProfile_, "dpi_index", kept.dpiIndex);
+            }
+            break;
+        case kNotifyBattery:
+            if (current && buffer[6] != 0) {
+                if (!mouseOnline_) {
+                    RefreshDevices(true);
+                    FullRead();
+                }
+                kept.batteryLevel = buffer[6];
+                kept.chargeFlag = buffer[7];
+                window_.BatterySetInfo(kept.batteryLevel, kept.chargeFlag);
+            }
+            window_.DeviceListSetBattery(fromType, kept.chargeFlag, kept.batteryLevel);
+            break;
+        case kNotifyKeyFunction:
+            if (current && buffer[6] != 0) window_.RunKeyFunction(buffer[6], buffer[7]);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- device-change notifications ----
+
+void DeviceWorker::UpdateUSBDevice(DeviceChange change, const std::string& interfacePath, const std::string& nodePath)
+{
+    std::vector<ModeDescription> modes;
+    {
+        std::lock_guard lock(modesMutex_);
+        modes = modes_;
+    }
+    if (change == DeviceChange::Arrival) {
+        if (!manager_.IsVendorInterface(nodePath)) return;
+        for (const auto& m : modes) {
+            if (manager_.FindDevice(m.vendorId, m.productId, m.mode) == -1) {
+                QueueTask(kTaskRefreshAfterArrival);
+                window_.CloseTransientWindows();
+                return;
+            }
+        }
+        return;
+    }
+    if (!devicePresent_) return;
+    std::string upper = interfacePath;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    for (const auto& m : modes) {
+        if (m.hidInterface.empty()) continue;
+        if (upper.find(m.hidInterface) != std::string::npos &&
+            manager_.FindDevice(m.vendorId, m.productId, m.mode) != -1) {
+            QueueTask(kTaskRefreshAfterRemoval);
+            window_.CloseTransientWindows();
+            return;
+        }
+    }
+}
+
+std::string InterfacePathFor(uint16_t vendorId, uint16_t productId, int interfaceNumber, const std::string& nodePath)
+{
+    std::string node = nodePath.substr(nodePath.rfind('/') == std::string::npos ? 0 : nodePath.rfind('/') + 1);
+    char head[64];
+    if (interfaceNumber >= 0)
+        std::snprintf(head, sizeof head, "HID#VID_%04X&PID_%04X&MI_%02d#", vendorId, productId, interfaceNumber);
+    else
+        std::snprintf(head, sizeof head, "HID#VID_%04X&PID_%04X#", vendorId, productId);
+    return std::string(head) + node + "#{4D1E55B2-F16F-11CF-88CB-001111000030}";
+}
+
+}  // namespace kestry::device

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device/device_query.h"
+#include "device/device_window.h"
+#include "device/hid_device_manager.h"
+#include "device/thread_basic.h"
+
+namespace kestry::store {
+class ConfigStore;
+}
+
+namespace kestry::device {
+
+// One mode description of the loaded device description: an interface kind of
+// the current mouse, with the text that names its interface in device paths.
+struct ModeDescription {
+    int vendorId = 0;
+    int productId = 0;
+    int mode = 0;
+    std::string hidInterface;  // e.g. "MI_01"; empty when the description gives none
+};
+
+// A device-change notification as the window receives it.
+enum class DeviceChange { Arrival, Removal };
+
+// Page selectors of the restore-one-page task (20), tested in this order.
+enum RestoreSelector : int {
+    kRestoreKeys = 1,
+    kRestorePerformance = 2,
+    kRestoreLighting = 4,
+};
+
+// The main window's device worker. Pages append task codes; the worker runs
+// one per turn, or polls the device for notifications when there is none. It
+// reads the store when a task runs, so a task sends what the store holds then.
+class DeviceWorker : public CThreadBasic {
+public:
+    DeviceWorker(HidDeviceManager& manager, store::ConfigStore& store, IDeviceWindow& window, platform::IClock& clock);
+    ~DeviceWorker() override;
+
+    // Appends a task (any thread). The selector travels with task 20.
+    void QueueTask(int taskCode, int selector = 0);
+    size_t PendingTasks() const;
+
+    // Starts the worker with its 2 ms period.
+    bool StartWorker();
+
+    // The device refresh: rebuilds the records and the device list, chooses the
+    // current device and shows the matching view. Returns GetCurrentDevMode().
+    int RefreshDevices(bool afterNotification = false);
+
+    // A device-change notification (UI thread). `interfacePath` is the path the
+    // mode descriptions' interface texts are matched in; `nodePath` is what opens it.
+    void UpdateUSBDevice(DeviceChange change, const std::string& interfacePath, const std::string& nodePath);
+    void SetModeDescriptions(std::vector<ModeDescription> modes);
+
+    // One worker turn, callable directly by tests and tools.
+    void RunTurn();
+
+    // Shared flags.
+    void SetPaused(bool paused) { paused_ = paused; }
+    void SetUpgrading(bool upgrading) { upgrading_ = upgrading; }
+    bool DevicePresent() const { return devicePresent_; }
+    bool MouseOnline() const { return mouseOnline_; }
+    bool InitialReadDone() const { return initialReadDone_; }
+    void ClearInitialRead() { initialReadDone_ = false; }
+    int CurrentDeviceType() const { return currentDeviceType_; }
+    int CurrentProfile() const { return currentProfile_; }
+    void SetCurrentProfile(int profile) { currentProfile_ = profile; }
+
+    // Values kept from the last device query and notifications (worker thread).
+    const QueryState& Kept() const { return query_.State(); }
+
+private:
+    struct Task {
+        int code;
+        int selector;
+    };
+
+    void ThreadBody() override { RunTurn(); }
+    void RunTask(const Task& task);
+    void HandleNotifications();
+
+    // Task work.
+    void InitialRead();
+    void RefreshAndRead(uint32_t sleepMs);
+    void ReadSelectedDevice();
+    void WriteEverything();
+    void SendSetting(int taskCode);
+    void RestorePage(int selector);
+    void RestoreEverything();
+    bool FullRead();  // device query, then the pages on success
+
+    // The connection-lost display.
+    void DeviceConnectState(int modeByte);
+
+    // The device query reports through the worker: controls, store, tasks.
+    class QueryHost : public IDeviceQueryHost {
+    public:
+        explicit QueryHost(DeviceWorker& worker) : w_(worker) {}
+        void DeviceConnectState(int modeByte) override { w_.DeviceConnectState(modeByte); }
+        void ShowBattery(int deviceType, int chargeFlag, int batteryLevel) override;
+        void SetMouseVersionLabel(const std::string& label) override { w_.window_.SetMouseVersionLabel(label); }
+        void SetReceiverVersionLabel(const std::string& label) override { w_.window_.SetReceiverVersionLabel(label); }
+        void StoreSetting(const std::string& key, int value) override;
+        void QueueTask(int taskCode) override { w_.QueueTask(taskCode); }
+        std::string LanguageText(int id) override { return w_.window_.LanguageText(id); }
+
+    private:
+        DeviceWorker& w_;
+    };
+
+    HidDeviceManager& manager_;
+    store::ConfigStore& store_;
+    IDeviceWindow& window_;
+    DeviceQuery query_;
+    QueryHost queryHost_{*this};
+
+    mutable std::mutex tasksMutex_;
+    std::deque<Task> tasks_;
+    std::mutex modesMutex_;
+    std::vector<ModeDescription> modes_;
+
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> upgrading_{false};
+    std::atomic<bool> devicePresent_{false};
+    std::atomic<bool> mouseOnline_{false};
+    std::atomic<bool> initialReadDone_{false};
+    std::atomic<int> currentDeviceType_{0};
+    std::atomic<int> currentProfile_{0};
+};
+
+// The interface path a device-change notification carries on this platform,
+// built from what hot-plug reports: "HID#VID_4B4D&PID_0102&MI_01#hidraw3#{...}".
+std::string InterfacePathFor(uint16_t vendorId, uint16_t productId, int interfaceNumber, const std::string& nodePath);
+
+}  // namespace kestry::device

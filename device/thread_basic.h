@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/clock.h"
+
+namespace kestry::device {
+
+// Base of every object that owns a worker thread. The thread calls
+// ThreadBody() once, or once per turn with a pause of `period` between turns.
+//
+// Stop() asks the thread to end, waits up to one second for it, and then joins
+// it in every case: the owner is never destroyed under a running thread. The
+// worker's waits (answer reads, retries, sleeps through Pause) notice the
+// request and return early, so stopping is prompt in practice.
+class CThreadBasic {
+public:
+    explicit CThreadBasic(platform::IClock& clock);
+    virtual ~CThreadBasic();  // derived classes must Stop() in their own destructor
+    CThreadBasic(const CThreadBasic&) = delete;
+    CThreadBasic& operator=(const CThreadBasic&) = delete;
+
+    // False when already running.
+    bool Start(uint32_t periodMs, bool loop);
+    // False when not running. True when the thread ended within the one-second wait.
+    bool Stop();
+    bool IsRunning() const { return running_.load(); }
+
+protected:
+    // One turn of work, on the worker thread.
+    virtual void ThreadBody() = 0;
+
+    // Sleeps on the worker thread; false when the sleep was cut short by Stop.
+    bool Pause(uint32_t ms);
+    bool StopRequested() const { return stopRequested_.load(); }
+    platform::IClock& Clock() { return clock_; }
+    uint64_t StartTick() const { return startTick_; }
+
+private:
+    void ThreadProc();
+
+    platform::IClock& clock_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopRequested_{false};
+    bool loop_ = false;
+    uint32_t periodMs_ = 0;
+    uint64_t startTick_ = 0;
+    std::mutex finishedMutex_;
+    std::condition_variable finishedCv_;
+    bool finished_ = false;
+};
+
+}  // namespace kestry::device

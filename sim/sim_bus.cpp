@@ -1,0 +1,298 @@
+#include "sim/sim_bus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace kestry::sim {
+namespace {
+
+constexpr uint16_t kVendorUsagePage = 0xFFB2;
+constexpr uint16_t kVendorUsage = 0x0001;
+constexpr uint8_t kLinkReport = 0xC0;
+constexpr uint8_t kNotification = 0xFA;
+// The log keeps the most recent reports only, so a long simulated session does not grow without bound.
+constexpr size_t kLogCapacity = 8192;
+
+}  // namespace
+
+// An open handle on one collection of a simulated device. The bus must outlive it.
+class SimHandle : public platform::IHidDevice {
+public:
+    SimHandle(SimBus& bus, size_t index, uint64_t generation, bool vendor, size_t outputLength)
+        : bus_(bus), index_(index), generation_(generation), vendor_(vendor), outputLength_(outputLength)
+    {
+    }
+    size_t OutputReportLength() const override { return outputLength_; }
+    int Write(const uint8_t* data, size_t length) override { return bus_.Write(index_, generation_, data, length); }
+    int Read(uint8_t* buf, size_t length, int timeoutMs) override
+    {
+        return bus_.Read(index_, generation_, vendor_, buf, length, timeoutMs);
+    }
+
+private:
+    SimBus& bus_;
+    size_t index_;
+    uint64_t generation_;
+    bool vendor_;
+    size_t outputLength_;
+};
+
+SimBus::SimBus(platform::IClock& clock) : clock_(clock)
+{
+}
+SimBus::~SimBus() = default;
+
+bool SimBus::Setup(const std::string& name)
+{
+    if (name == "cable") {
+        AddDevice(DeviceKind::Cable, std::make_shared<MouseFirmware>());
+    } else if (name == "receiver") {
+        AddDevice(DeviceKind::Receiver, std::make_shared<MouseFirmware>());
+    } else if (name == "receiver-off") {
+        size_t i = AddDevice(DeviceKind::Receiver, std::make_shared<MouseFirmware>());
+        WithDevice(i, [](SimDevice& d) { d.linkUp = false; });
+    } else if (name == "both") {
+        auto mouse = std::make_shared<MouseFirmware>();
+        AddDevice(DeviceKind::Cable, mouse);
+        AddDevice(DeviceKind::Receiver, mouse);
+    } else if (name == "two-receivers") {
+        AddDevice(DeviceKind::Receiver, std::make_shared<MouseFirmware>());
+        AddDevice(DeviceKind::Receiver, std::make_shared<MouseFirmware>());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+size_t SimBus::AddDevice(DeviceKind kind, std::shared_ptr<MouseFirmware> mouse)
+{
+    std::lock_guard lock(mutex_);
+    auto d = std::make_unique<SimDevice>();
+    d->kind = kind;
+    d->productId = kind == DeviceKind::Cable ? kCablePid : kReceiverPid;
+    d->releaseNumber = kind == DeviceKind::Cable ? 0x0127 : 0x0213;
+    d->mouse = std::move(mouse);
+    d->path = "sim:hidraw" + std::to_string(devices_.size());
+    devices_.push_back(std::move(d));
+    generations_.push_back(0);
+    return devices_.size() - 1;
+}
+
+void SimBus::WithDevice(size_t index, const std::function<void(SimDevice&)>& fn)
+{
+    std::lock_guard lock(mutex_);
+    if (index < devices_.size()) fn(*devices_[index]);
+}
+
+size_t SimBus::DeviceCount() const
+{
+    std::lock_guard lock(mutex_);
+    return devices_.size();
+}
+
+void SimBus::Unplug(size_t index)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= devices_.size()) return;
+    devices_[index]->plugged = false;
+    devices_[index]->inbox.clear();
+    ++generations_[index];
+}
+
+void SimBus::Replug(size_t index)
+{
+    std::lock_guard lock(mutex_);
+    if (index < devices_.size()) devices_[index]->plugged = true;
+}
+
+void SimBus::SetLink(size_t index, bool up)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= devices_.size()) return;
+    SimDevice& d = *devices_[index];
+    d.linkUp = up;
+    Push(d, {kLinkReport, static_cast<uint8_t>(up ? 1 : 0)}, 0);
+}
+
+void SimBus::QueueInput(size_t index, std::vector<uint8_t> report)
+{
+    std::lock_guard lock(mutex_);
+    if (index < devices_.size()) Push(*devices_[index], std::move(report), 0);
+}
+
+void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8_t data7)
+{
+    std::vector<uint8_t> r(64, 0);
+    r[0] = 0x06;
+    r[1] = kNotification;
+    r[5] = event;
+    r[6] = data6;
+    r[7] = data7;
+    QueueInput(index, std::move(r));
+}
+
+std::vector<SimBus::LoggedReport> SimBus::Log() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void SimBus::ClearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void SimBus::SetLogSink(LogSink sink)
+{
+    std::lock_guard lock(mutex_);
+    logSink_ = std::move(sink);
+}
+
+std::vector<platform::HidDeviceInfo> SimBus::Enumerate()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<platform::HidDeviceInfo> out;
+    for (const auto& d : devices_) {
+        if (!d->plugged) continue;
+        // The ordinary mouse collection first and the keyboard last, as real hardware lists them.
+        const std::pair<uint16_t, uint16_t> collections[] = {
+            {0x0001, 0x0002}, {kVendorUsagePage, kVendorUsage}, {0x0001, 0x0006}};
+        for (auto [page, usage] : collections) {
+            platform::HidDeviceInfo info;
+            info.vendorId = d->vendorId;
+            info.productId = d->productId;
+            info.path = d->path;
+            info.releaseNumber = d->releaseNumber;
+            info.usagePage = page;
+            info.usage = usage;
+            info.interfaceNumber = 1;
+            out.push_back(std::move(info));
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<platform::IHidDevice> SimBus::Open(const std::string& path, uint16_t usagePage, uint16_t usage,
+                                                   platform::HidOpenError* error)
+{
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < devices_.size(); ++i) {
+        const SimDevice& d = *devices_[i];
+        if (d.path != path || !d.plugged) continue;
+        if (d.permissionDenied) {
+            if (error) *error = platform::HidOpenError::PermissionDenied;
+            return nullptr;
+        }
+        if (error) *error = platform::HidOpenError::None;
+        bool vendor = usagePage == kVendorUsagePage && usage == kVendorUsage;
+        return std::make_unique<SimHandle>(*this, i, generations_[i], vendor, d.outputReportLength);
+    }
+    if (error) *error = platform::HidOpenError::NotFound;
+    return nullptr;
+}
+
+void SimBus::Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs)
+{
+    d.inbox.push_back({clock_.NowMs() + delayMs, std::move(bytes)});
+}
+
+void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
+{
+    if (d.faults.neverAnswers || request[0] != 0x06) return;
+    std::optional<MouseFirmware::Report> answer;
+    bool linkDownAfter = false;
+    if (d.kind == DeviceKind::Cable) {
+        if (request[1] == 0x07) {
+            answer = MouseFirmware::Report{0x06, 0x07};  // no receiver on the cable: byte 5 stays 0
+        } else {
+            answer = d.mouse->Handle(request);
+        }
+    } else {
+        switch (request[1]) {
+            case 0x05:
+                // The receiver answers the status request itself; with the mouse away the online
+                // byte is 0 and it tells the host about the lost link right after.
+                answer = d.mouse->StatusAnswer(d.receiverModeByte, d.linkUp ? 1 : 0);
+                if (!d.linkUp) {
+                    (*answer)[9] = d.receiverVersionLast;
+                    (*answer)[10] = d.receiverVersionFirstTwo;
+                    linkDownAfter = true;
+                }
+                break;
+            case 0x07:
+                answer = MouseFirmware::Report{0x06, 0x07};
+                (*answer)[5] = 1;
+                (*answer)[9] = d.receiverVersionLast;
+                (*answer)[10] = d.receiverVersionFirstTwo;
+                break;
+            default:
+                if (request[1] == 0x13 && request[5] == 0x09) {
+                    ++d.mouse->pairingRequests;  // pairing is the receiver's own command
+                    answer = MouseFirmware::Report{0x06, 0x13};
+                } else if (d.linkUp) {
+                    answer = d.mouse->Handle(request);
+                }
+                break;
+        }
+    }
+    if (!answer) return;
+    if (request[1] == 0x05 && d.faults.zeroVersion) (*answer)[9] = (*answer)[10] = 0;
+    Push(d, std::vector<uint8_t>(answer->begin(), answer->end()), d.faults.answerDelayMs);
+    if (linkDownAfter) Push(d, {kLinkReport, 0}, d.faults.answerDelayMs);
+}
+
+int SimBus::Write(size_t index, uint64_t generation, const uint8_t* data, size_t length)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
+    SimDevice& d = *devices_[index];
+    std::vector<uint8_t> bytes(data, data + length);
+    if (log_.size() >= kLogCapacity) log_.erase(log_.begin(), log_.begin() + kLogCapacity / 2);
+    log_.push_back({d.path, bytes});
+    if (logSink_) logSink_(d.path, bytes);
+    MouseFirmware::Report request{};
+    std::memcpy(request.data(), data, std::min(length, request.size()));
+    Answer(d, request);
+    return static_cast<int>(length);
+}
+
+int SimBus::Read(size_t index, uint64_t generation, bool vendorCollection, uint8_t* buf, size_t length, int timeoutMs)
+{
+    const uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
+        SimDevice& d = *devices_[index];
+        const uint64_t now = clock_.NowMs();
+        if (vendorCollection && !d.inbox.empty() && d.inbox.front().dueMs <= now) {
+            std::vector<uint8_t> report = std::move(d.inbox.front().bytes);
+            d.inbox.pop_front();
+            size_t n = std::min(length, report.size());
+            std::memcpy(buf, report.data(), n);
+            return static_cast<int>(n);
+        }
+        if (now >= deadline) return 0;
+        uint64_t wait = deadline - now;
+        if (vendorCollection && !d.inbox.empty()) wait = std::min(wait, d.inbox.front().dueMs - now);
+        lock.unlock();
+        // Real time: short slices so that a report queued from another thread is seen soon.
+        clock_.Sleep(static_cast<uint32_t>(std::min<uint64_t>(wait, 2)));
+        lock.lock();
+    }
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    char cell[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(cell, sizeof cell, i ? " %02X" : "%02X", bytes[i]);
+        out += cell;
+    }
+    return out;
+}
+
+}  // namespace kestry::sim

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/hid/hid.h"
+#include "sim/firmware.h"
+
+namespace kestry::sim {
+
+inline constexpr uint16_t kVendorId = 0x4B4D;
+inline constexpr uint16_t kCablePid = 0x0101;
+inline constexpr uint16_t kReceiverPid = 0x0102;
+
+enum class DeviceKind { Cable, Receiver };
+
+// Faults a simulated device can be told to show.
+struct Faults {
+    bool neverAnswers = false;   // reads and writes work, but no answer ever comes
+    bool zeroVersion = false;    // status answers carry version bytes 0
+    uint32_t answerDelayMs = 0;  // answers arrive this long after the command
+};
+
+// One simulated USB device (the mouse on its cable, or a receiver) with the
+// vendor, mouse and keyboard collections of the real hardware on one path.
+struct SimDevice {
+    DeviceKind kind = DeviceKind::Cable;
+    uint16_t vendorId = kVendorId;
+    uint16_t productId = kCablePid;
+    uint16_t releaseNumber = 0x0107;
+    std::string path;
+    std::shared_ptr<MouseFirmware> mouse;  // the mouse this device reaches
+    bool linkUp = true;                    // receiver: the mouse is switched on and in range
+    uint8_t receiverVersionLast = 3;       // receiver query answer bytes 9 and 10: "2.1.3"
+    uint8_t receiverVersionFirstTwo = 0x21;
+    uint8_t receiverModeByte = 1;  // status answer byte 11 through the receiver
+    bool plugged = true;
+    bool permissionDenied = false;   // opening fails as for a node without access rights
+    size_t outputReportLength = 64;  // report id included
+    Faults faults;
+
+    struct Pending {
+        uint64_t dueMs;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<Pending> inbox;  // input reports on their way to the host
+};
+
+// The simulated HID bus: stands in for the machine's HID interfaces behind the
+// same interface as the real transport. Thread-safe: tests and the CLI change
+// devices and queue notifications while a worker thread reads and writes.
+class SimBus : public platform::IHidBackend {
+public:
+    using LogSink = std::function<void(const std::string& path, const std::vector<uint8_t>& report)>;
+
+    explicit SimBus(platform::IClock& clock);
+    ~SimBus() override;
+
+    // Set-ups by name: "cable", "receiver", "receiver-off", "both", "two-receivers".
+    // False for an unknown name.
+    bool Setup(const std::string& name);
+
+    // Adds a device; returns its index. The firmware is shared when several
+    // devices reach the same mouse (cable and receiver at once).
+    size_t AddDevice(DeviceKind kind, std::shared_ptr<MouseFirmware> mouse);
+
+    // Runs fn with the device under the bus lock (to change state or faults).
+    void WithDevice(size_t index, const std::function<void(SimDevice&)>& fn);
+    size_t DeviceCount() const;
+
+    // Pulls the device out: its handles fail from now on and it leaves the enumeration.
+    void Unplug(size_t index);
+    void Replug(size_t index);
+    // Receiver: the mouse behind it is switched on or off; a link-status report is sent.
+    void SetLink(size_t index, bool up);
+
+    // Queues an unsolicited input report on the device (ahead of any later answer).
+    void QueueInput(size_t index, std::vector<uint8_t> report);
+    // A notification: FA event with two data bytes.
+    void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0);
+
+    // The reports written to any device, in order, with the device path (the
+    // most recent few thousand).
+    struct LoggedReport {
+        std::string path;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<LoggedReport> Log() const;
+    void ClearLog();
+    void SetLogSink(LogSink sink);
+
+    // IHidBackend
+    bool Available() const override { return true; }
+    std::vector<platform::HidDeviceInfo> Enumerate() override;
+    std::unique_ptr<platform::IHidDevice> Open(const std::string& path, uint16_t usagePage, uint16_t usage,
+                                               platform::HidOpenError* error) override;
+
+private:
+    friend class SimHandle;
+    int Write(size_t index, uint64_t generation, const uint8_t* data, size_t length);
+    int Read(size_t index, uint64_t generation, bool vendorCollection, uint8_t* buf, size_t length, int timeoutMs);
+    void Answer(SimDevice& d, const MouseFirmware::Report& request);
+    void Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs);
+
+    platform::IClock& clock_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<SimDevice>> devices_;
+    std::vector<uint64_t> generations_;  // bumped at each unplug, so old handles stay dead
+    std::vector<LoggedReport> log_;
+    LogSink logSink_;
+};
+
+// Formats a report as space-separated two-digit hex bytes ("06 05 00 ...").
+std::string HexBytes(const std::vector<uint8_t>& bytes);
+
+}  // namespace kestry::sim

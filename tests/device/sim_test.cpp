@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "device/commands.h"
+#include "device_fixture.h"
+
+using namespace kestry;
+using device::Report;
+using devtest::SimManager;
+
+// The simulated mouse keeps what the set commands send, so later reads reflect them.
+TEST(SimulatedMouse, SetCommandsChangeWhatTheStatusAnswerReports)
+{
+    SimManager s;
+    s.bus->Setup("cable");
+    s.Refresh();
+
+    Report dpi = device::MakeCommand(device::Command::SetDpi);
+    dpi[6] = 5;     // level count
+    dpi[7] = 2;     // index
+    dpi[8] = 0x40;  // 1600 = 0x0640
+    dpi[9] = 0x06;
+    ASSERT_TRUE(s.manager->SendReport(dpi, true));
+    Report sleep = device::MakeCommand(device::Command::SetSleep);
+    sleep[6] = 30;
+    sleep[8] = 0x58;  // 600
+    sleep[9] = 0x02;
+    ASSERT_TRUE(s.manager->SendReport(sleep, true));
+
+    Report status = device::MakeCommand(device::Command::Status);
+    ASSERT_TRUE(s.manager->SendReport(status, true));
+    EXPECT_EQ(status[17], 2);
+    EXPECT_EQ(status[22] | status[23] << 8, 31);  // stored as 1600 / 50 - 1
+    EXPECT_EQ(status[37], 30);
+    EXPECT_EQ(status[39] | status[40] << 8, 600);
+
+    Report restore = device::MakeCommand(device::Command::RestoreAll);
+    ASSERT_TRUE(s.manager->SendReport(restore, false));
+    status = device::MakeCommand(device::Command::Status);
+    ASSERT_TRUE(s.manager->SendReport(status, true));
+    EXPECT_EQ(status[17], 1);  // defaults again, and no stray answer to the restore
+}
+
+TEST(SimulatedMouse, StoresButtonRecordsAndMacroChunks)
+{
+    SimManager s;
+    s.bus->Setup("receiver");
+    s.Refresh();
+    Report buttons = device::MakeCommand(device::Command::ButtonRecords);
+    for (int i = 0; i < 36; ++i) buttons[5 + i] = static_cast<uint8_t>(i + 1);
+    ASSERT_TRUE(s.manager->SendReport(buttons, true));
+    Report chunk = device::MakeCommand(device::Command::MacroChunk);
+    chunk[2] = 3;
+    chunk[3] = 59;  // offset 59
+    chunk[5] = 0xAA;
+    chunk[7] = 0xCC;
+    ASSERT_TRUE(s.manager->SendReport(chunk, true));
+    s.bus->WithDevice(0, [](sim::SimDevice& d) {
+        EXPECT_EQ(d.mouse->buttonRecords[0], 1);
+        EXPECT_EQ(d.mouse->buttonRecords[35], 36);
+        ASSERT_EQ(d.mouse->macroArea.size(), 62u);
+        EXPECT_EQ(d.mouse->macroArea[59], 0xAA);
+        EXPECT_EQ(d.mouse->macroArea[61], 0xCC);
+    });
+}
+
+TEST(SimulatedMouse, HexLogFormat)
+{
+    EXPECT_EQ(sim::HexBytes({0x06, 0x05, 0x00, 0xFA}), "06 05 00 FA");
+}
