@@ -16,7 +16,7 @@ Argb FromColorRef(uint32_t c)
 void FillRect(Surface& s, const Rect& r, Argb colour)
 {
     Rect c = r.Intersect({0, 0, s.Width(), s.Height()});
-    if (c.Empty()) return;
+    if (c.IsEmpty()) return;
     s.Flush();
     for (int y = c.top; y < c.bottom; ++y) std::fill(s.Row(y) + c.left, s.Row(y) + c.right, colour);
     s.MarkDirty();
@@ -453,7 +453,7 @@ void EditControl::Paint(Surface& frame, const Rect& area)
         colours.textColour = asked.textColour;
 
     Rect clip = area.Intersect({0, 0, frame.Width(), frame.Height()});
-    if (clip.Empty()) return;
+    if (clip.IsEmpty()) return;
     if (!colours.transparent) FillRect(frame, clip, FromColorRef(colours.backColour));
     Argb textColour = FromColorRef(colours.textColour);
     bool focused = ws_.GetFocus() == self_;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/gfx/surface.h"
-#include "platform/window/geometry.h"
+#include "platform/gfx/geometry.h"
 
 namespace kestry::platform {
 

@@ -235,7 +235,7 @@ bool WindowSystemImpl::TakePaint(Msg& out, bool remove)
 {
     std::lock_guard lock(mu_);
     for (auto& [h, w] : windows_) {
-        if (w->child || !w->visible || w->destroying || w->minimized || w->dirty.Empty()) continue;
+        if (w->child || !w->visible || w->destroying || w->minimized || w->dirty.IsEmpty()) continue;
         out = Msg{};
         out.hwnd = h;
         out.message = WM_PAINT;
@@ -386,7 +386,7 @@ std::vector<Msg> WindowSystemImpl::Translate(const DisplayEvent& ev)
             break;
         case DisplayEventType::Resized:
             if (w && (w->rect.Width() != ev.rect.Width() || w->rect.Height() != ev.rect.Height())) {
-                w->rect = Rect::FromSize(w->rect.left, w->rect.top, ev.rect.Width(), ev.rect.Height());
+                w->rect = Rect::FromXywh(w->rect.left, w->rect.top, ev.rect.Width(), ev.rect.Height());
                 Call(ev.hwnd, WM_SIZE, SIZE_RESTORED, MakeLParam(ev.rect.Width(), ev.rect.Height()));
                 Invalidate(ev.hwnd, nullptr);
             }

@@ -339,7 +339,7 @@ bool WindowSystemImpl::SetWindowPos(Hwnd h, Hwnd after, int x, int y, int cx, in
         }
     }
     Rect old = w->rect;
-    Rect now = Rect::FromSize(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+    Rect now = Rect::FromXywh(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
     bool moved = now.left != old.left || now.top != old.top;
     bool sized = now.Width() != old.Width() || now.Height() != old.Height();
     if (moved || sized) {
@@ -587,7 +587,7 @@ void WindowSystemImpl::Invalidate(Hwnd h, const Rect* rect)
         } else {
             Rect client{0, 0, w->rect.Width(), w->rect.Height()};
             Rect r = rect ? rect->Intersect(client) : client;
-            if (!r.Empty()) w->dirty = w->dirty.Union(r);
+            if (!r.IsEmpty()) w->dirty = w->dirty.Union(r);
         }
     }
     if (!IsUiThread()) display_.Wake();
@@ -607,7 +607,7 @@ bool WindowSystemImpl::GetUpdateRect(Hwnd h, Rect& out) const
     if (it == windows_.end()) return false;
     const Window* w = it->second.get();
     out = w->inPaint ? w->painting.Union(w->dirty) : w->dirty;
-    return !out.Empty();
+    return !out.IsEmpty();
 }
 
 void WindowSystemImpl::UpdateWindow(Hwnd h)
@@ -616,7 +616,7 @@ void WindowSystemImpl::UpdateWindow(Hwnd h)
     if (!w || !w->visible) return;
     {
         std::lock_guard lock(mu_);
-        if (w->dirty.Empty()) return;
+        if (w->dirty.IsEmpty()) return;
         w->painting = w->dirty;
         w->dirty = {};
         w->inPaint = true;

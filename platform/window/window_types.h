@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/gfx/surface.h"
-#include "platform/window/geometry.h"
+#include "platform/gfx/geometry.h"
 #include "platform/window/messages.h"
 
 namespace kestry::platform {

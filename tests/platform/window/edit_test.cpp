@@ -83,10 +83,10 @@ class EditTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        parent = MakeWindow(parentR, Rect::FromSize(0, 0, 300, 200));
+        parent = MakeWindow(parentR, Rect::FromXywh(0, 0, 300, 200));
         Pump();
     }
-    Hwnd MakeEdit(uint32_t style, uint32_t id = 77, Rect r = Rect::FromSize(20, 20, 120, 24))
+    Hwnd MakeEdit(uint32_t style, uint32_t id = 77, Rect r = Rect::FromXywh(20, 20, 120, 24))
     {
         WindowDesc d;
         d.className = "EditWindow";
@@ -157,7 +157,7 @@ TEST_F(EditTest, CharactersCanBeFilteredByTheWindowAndNumbersAndLimitsHold)
 
 TEST_F(EditTest, MultiLineEnterStoresCrLfCountingTwoUnits)
 {
-    Hwnd e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, 168, Rect::FromSize(10, 10, 200, 100));
+    Hwnd e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, 168, Rect::FromXywh(10, 10, 200, 100));
     ws.Edit(e)->SetLimit(500);
     display.InjectText("ab");
     display.InjectKey(VK_RETURN);
@@ -197,7 +197,7 @@ TEST_F(EditTest, SelectionAndClipboardKeys)
     EXPECT_EQ(ws.GetText(e), "world");
 
     // A password edit never copies its text out.
-    Hwnd p = MakeEdit(ES_PASSWORD, 78, Rect::FromSize(20, 60, 120, 24));
+    Hwnd p = MakeEdit(ES_PASSWORD, 78, Rect::FromXywh(20, 60, 120, 24));
     ws.SetText(p, "secret");
     display.InjectKey('A', kModCtrl);
     display.InjectKey('C', kModCtrl);
@@ -245,7 +245,7 @@ TEST_F(EditTest, ColoursAreAskedOfTheParentAndDrawnOverItsImage)
         }
         return std::nullopt;
     };
-    Hwnd e = MakeEdit(ES_AUTOHSCROLL, 168, Rect::FromSize(20, 20, 100, 30));
+    Hwnd e = MakeEdit(ES_AUTOHSCROLL, 168, Rect::FromXywh(20, 20, 100, 30));
     (void)e;
     Surface img(300, 200);
     img.Clear(0xFF336699);

@@ -14,8 +14,8 @@ Point PointOf(const Msg& m)
 TEST_F(WindowTest, CaptureKeepsTheMouseAndLeaveFollowsTheTracking)
 {
     Recorder a(ws), b(ws);
-    Hwnd wa = MakeWindow(a, Rect::FromSize(0, 0, 100, 100));
-    Hwnd wb = MakeWindow(b, Rect::FromSize(200, 0, 100, 100));
+    Hwnd wa = MakeWindow(a, Rect::FromXywh(0, 0, 100, 100));
+    Hwnd wb = MakeWindow(b, Rect::FromXywh(200, 0, 100, 100));
     Pump();
     display.InjectMouseMove({10, 10});
     Pump();
@@ -57,7 +57,7 @@ TEST_F(WindowTest, CaptureKeepsTheMouseAndLeaveFollowsTheTracking)
 TEST_F(WindowTest, HoverAfterFourHundredMillisecondsOfStillness)
 {
     Recorder a(ws);
-    Hwnd wa = MakeWindow(a, Rect::FromSize(0, 0, 100, 100));
+    Hwnd wa = MakeWindow(a, Rect::FromXywh(0, 0, 100, 100));
     Pump();
     display.InjectMouseMove({10, 10});
     Pump();
@@ -92,7 +92,7 @@ TEST_F(WindowTest, DoubleClicksAreComputedFromTimeAndDistance)
     };
     for (const Case& c : cases) {
         Recorder r(ws);
-        Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 100, 100));
+        Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 100, 100));
         Pump();
         display.InjectClick({10, 10});
         Pump();
@@ -108,7 +108,7 @@ TEST_F(WindowTest, DoubleClicksAreComputedFromTimeAndDistance)
 
     // A third quick click starts a new pair.
     Recorder r(ws);
-    MakeWindow(r, Rect::FromSize(0, 0, 100, 100));
+    MakeWindow(r, Rect::FromXywh(0, 0, 100, 100));
     Pump();
     for (int i = 0; i < 3; ++i) display.InjectClick({10, 10});
     Pump();
@@ -119,8 +119,8 @@ TEST_F(WindowTest, DoubleClicksAreComputedFromTimeAndDistance)
 TEST_F(WindowTest, DisabledOwnerGetsNoInputAndRaisesItsModalChild)
 {
     Recorder ownerR(ws), dlgR(ws);
-    Hwnd owner = MakeWindow(ownerR, Rect::FromSize(0, 0, 400, 400));
-    Hwnd dlg = MakeWindow(dlgR, Rect::FromSize(500, 0, 100, 100), owner);
+    Hwnd owner = MakeWindow(ownerR, Rect::FromXywh(0, 0, 400, 400));
+    Hwnd dlg = MakeWindow(dlgR, Rect::FromXywh(500, 0, 100, 100), owner);
     ws.Enable(owner, false);
     Pump();
     ownerR.log.clear();
@@ -145,11 +145,11 @@ TEST_F(WindowTest, DisabledOwnerGetsNoInputAndRaisesItsModalChild)
 TEST_F(WindowTest, PopupLosesActivationOnAPressElsewhereOrWhenItsOwnerLosesFocus)
 {
     Recorder ownerR(ws), menuR(ws);
-    Hwnd owner = MakeWindow(ownerR, Rect::FromSize(0, 0, 400, 400));
+    Hwnd owner = MakeWindow(ownerR, Rect::FromXywh(0, 0, 400, 400));
     Pump();
     for (int round = 0; round < 2; ++round) {
         menuR.log.clear();
-        Hwnd menu = MakeWindow(menuR, Rect::FromSize(50, 50, 100, 100), owner, WS_POPUP, WindowKind::PopupMenu);
+        Hwnd menu = MakeWindow(menuR, Rect::FromXywh(50, 50, 100, 100), owner, WS_POPUP, WindowKind::PopupMenu);
         ws.Show(menu, SW_SHOW);
         Pump();
         EXPECT_EQ(ws.GetActiveWindow(), menu);
@@ -168,7 +168,7 @@ TEST_F(WindowTest, PopupLosesActivationOnAPressElsewhereOrWhenItsOwnerLosesFocus
 TEST_F(WindowTest, KeysGoToTheFocusWindowWithStateAndTypedControlCharacters)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 100, 100));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 100, 100));
     Pump();
     EXPECT_EQ(ws.GetFocus(), h);
     display.InjectKeyDown(VK_MENU, kModAlt);
@@ -181,7 +181,7 @@ TEST_F(WindowTest, KeysGoToTheFocusWindowWithStateAndTypedControlCharacters)
     EXPECT_FALSE(ws.IsWindow(h));
 
     Recorder t(ws);
-    Hwnd h2 = MakeWindow(t, Rect::FromSize(0, 0, 100, 100));
+    Hwnd h2 = MakeWindow(t, Rect::FromXywh(0, 0, 100, 100));
     Pump();
     ASSERT_EQ(ws.GetFocus(), h2);
     display.InjectKeyUp(VK_F4, 0);
@@ -199,7 +199,7 @@ TEST_F(WindowTest, KeysGoToTheFocusWindowWithStateAndTypedControlCharacters)
 TEST_F(WindowTest, CaptionPressMovesTheWindowUntilRelease)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(100, 100, 200, 100));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(100, 100, 200, 100));
     r.hook = [&](Hwnd hw, uint32_t m, WParam, LParam l) -> std::optional<LResult> {
         if (m == WM_LBUTTONDOWN) {
             Point p = ws.ClientToScreen(hw, {SignedLo(static_cast<uintptr_t>(l)), SignedHi(static_cast<uintptr_t>(l))});
@@ -216,8 +216,8 @@ TEST_F(WindowTest, CaptionPressMovesTheWindowUntilRelease)
     display.InjectMouseUp({160, 150});
     display.InjectMouseMove({300, 300});
     Pump();
-    EXPECT_EQ(ws.GetWindowRect(h), Rect::FromSize(150, 140, 200, 100));
-    EXPECT_EQ(display.State(h)->desc.rect, Rect::FromSize(150, 140, 200, 100));
+    EXPECT_EQ(ws.GetWindowRect(h), Rect::FromXywh(150, 140, 200, 100));
+    EXPECT_EQ(display.State(h)->desc.rect, Rect::FromXywh(150, 140, 200, 100));
     EXPECT_EQ(r.Count(WM_LBUTTONUP), 0);  // the move ate the release
     EXPECT_GE(r.Count(WM_MOVE), 2);
 }
@@ -225,7 +225,7 @@ TEST_F(WindowTest, CaptionPressMovesTheWindowUntilRelease)
 TEST_F(WindowTest, WheelGivesOneMessagePerNotchWithScreenPoint)
 {
     Recorder r(ws);
-    MakeWindow(r, Rect::FromSize(100, 100, 200, 100));
+    MakeWindow(r, Rect::FromXywh(100, 100, 200, 100));
     Pump();
     display.InjectWheel({150, 120}, -3);
     Pump();

@@ -12,7 +12,7 @@ constexpr uint32_t kPing = WM_USER + 1;
 TEST_F(WindowTest, CreationSendsCreateMessagesBeforeReturningAndMapsAtTheNextLoopTurn)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 1280, 780));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 1280, 780));
     ASSERT_NE(h, kNoWindow);
     EXPECT_EQ(r.Messages({WM_NCCREATE, WM_CREATE, WM_SIZE}), (std::vector<uint32_t>{WM_NCCREATE, WM_CREATE, WM_SIZE}));
     EXPECT_EQ(r.Last(WM_SIZE)->lParam, MakeLParam(1280, 780));
@@ -23,7 +23,7 @@ TEST_F(WindowTest, CreationSendsCreateMessagesBeforeReturningAndMapsAtTheNextLoo
 
     // Hidden right after creation (a start in the tray): never mapped, never painted.
     Recorder r2(ws);
-    Hwnd hidden = MakeWindow(r2, Rect::FromSize(0, 0, 100, 100));
+    Hwnd hidden = MakeWindow(r2, Rect::FromXywh(0, 0, 100, 100));
     ws.Show(hidden, SW_HIDE);
     Pump();
     EXPECT_FALSE(display.State(hidden)->mapped);
@@ -37,30 +37,30 @@ TEST_F(WindowTest, CreateFailsWhenTheHandlerRefusesAndHandlesOfDeadWindowsStaySt
         if (m == WM_CREATE) return -1;
         return std::nullopt;
     };
-    EXPECT_EQ(MakeWindow(r, Rect::FromSize(0, 0, 10, 10)), kNoWindow);
+    EXPECT_EQ(MakeWindow(r, Rect::FromXywh(0, 0, 10, 10)), kNoWindow);
     EXPECT_EQ(r.Count(WM_NCDESTROY), 1);
 
     Recorder ok(ws);
-    Hwnd h = MakeWindow(ok, Rect::FromSize(0, 0, 10, 10), kNoWindow, WS_POPUP, WindowKind::TopLevel, "Kestry");
+    Hwnd h = MakeWindow(ok, Rect::FromXywh(0, 0, 10, 10), kNoWindow, WS_POPUP, WindowKind::TopLevel, "Kestry");
     EXPECT_EQ(ws.FindWindow("MWindow", "Kestry"), h);
     EXPECT_TRUE(ws.Destroy(h));
     EXPECT_EQ(ok.Messages({WM_DESTROY, WM_NCDESTROY}), (std::vector<uint32_t>{WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(ws.IsWindow(h));
     EXPECT_FALSE(ws.PostMessage(h, kPing));
     EXPECT_EQ(ws.FindWindow("MWindow", "Kestry"), kNoWindow);
-    Hwnd again = MakeWindow(ok, Rect::FromSize(0, 0, 10, 10));
+    Hwnd again = MakeWindow(ok, Rect::FromXywh(0, 0, 10, 10));
     EXPECT_NE(again, h);  // never reused
 }
 
 TEST_F(WindowTest, NestedModalLoopsEndWithTheirCloseResults)
 {
     Recorder mainR(ws), dlgR(ws);
-    Hwnd mainWnd = MakeWindow(mainR, Rect::FromSize(0, 0, 400, 300), kNoWindow, WS_POPUP);
+    Hwnd mainWnd = MakeWindow(mainR, Rect::FromXywh(0, 0, 400, 300), kNoWindow, WS_POPUP);
     uint32_t inner = 0;
     bool ownerDisabledInside = false;
     mainR.hook = [&](Hwnd, uint32_t m, WParam, LParam) -> std::optional<LResult> {
         if (m != kPing) return std::nullopt;
-        Hwnd dlg = MakeWindow(dlgR, Rect::FromSize(50, 50, 200, 100), mainWnd, WS_POPUP);
+        Hwnd dlg = MakeWindow(dlgR, Rect::FromXywh(50, 50, 200, 100), mainWnd, WS_POPUP);
         // The dialog closes itself the way the UI library does: a close
         // request, turned into a posted WM_CLOSE carrying the result.
         ws.PostMessage(dlg, MSG_CLOSE_REQUEST, 6, 0);
@@ -86,8 +86,8 @@ TEST_F(WindowTest, NestedModalLoopsEndWithTheirCloseResults)
 TEST_F(WindowTest, DestroyedWithoutCloseGivesZeroAndQuitInsideNestedLoopEndsBoth)
 {
     Recorder a(ws), b(ws);
-    Hwnd outer = MakeWindow(a, Rect::FromSize(0, 0, 100, 100), kNoWindow, WS_POPUP);
-    Hwnd dlg = MakeWindow(b, Rect::FromSize(0, 0, 50, 50), outer, WS_POPUP);
+    Hwnd outer = MakeWindow(a, Rect::FromXywh(0, 0, 100, 100), kNoWindow, WS_POPUP);
+    Hwnd dlg = MakeWindow(b, Rect::FromXywh(0, 0, 50, 50), outer, WS_POPUP);
     uint32_t innerResult = 99;
     a.hook = [&](Hwnd, uint32_t m, WParam, LParam) -> std::optional<LResult> {
         if (m == kPing) {
@@ -105,7 +105,7 @@ TEST_F(WindowTest, DestroyedWithoutCloseGivesZeroAndQuitInsideNestedLoopEndsBoth
     EXPECT_EQ(m.wParam, 3u);
 
     Recorder c(ws);
-    Hwnd gone = MakeWindow(c, Rect::FromSize(0, 0, 10, 10), kNoWindow, WS_POPUP);
+    Hwnd gone = MakeWindow(c, Rect::FromXywh(0, 0, 10, 10), kNoWindow, WS_POPUP);
     c.hook = [&](Hwnd h, uint32_t msg, WParam, LParam) -> std::optional<LResult> {
         if (msg == kPing) ws.Destroy(h);
         return std::nullopt;
@@ -117,7 +117,7 @@ TEST_F(WindowTest, DestroyedWithoutCloseGivesZeroAndQuitInsideNestedLoopEndsBoth
 TEST_F(WindowTest, PostsFromAnotherThreadArriveInOrderAndWakeTheLoop)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 10, 10), kNoWindow, WS_POPUP);
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 10, 10), kNoWindow, WS_POPUP);
     std::vector<WParam> got;
     r.hook = [&](Hwnd, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
         if (m == kPing) got.push_back(w);
@@ -136,7 +136,7 @@ TEST_F(WindowTest, PostsFromAnotherThreadArriveInOrderAndWakeTheLoop)
 TEST_F(WindowTest, RunOnUiAndDestroyFromAnotherThreadRunOnTheUiThread)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 10, 10), kNoWindow, WS_POPUP, WindowKind::TopLevel, "MessageBox");
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 10, 10), kNoWindow, WS_POPUP, WindowKind::TopLevel, "MessageBox");
     std::thread::id ranOn;
     LResult sent = 0;
     r.hook = [&](Hwnd, uint32_t m, WParam, LParam) -> std::optional<LResult> {
@@ -160,7 +160,7 @@ TEST_F(WindowTest, RunOnUiAndDestroyFromAnotherThreadRunOnTheUiThread)
 TEST_F(WindowTest, PaintComesAfterPostedMessagesAsOneCoalescedPaint)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 200, 100));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 200, 100));
     Pump();
     r.log.clear();
     Rect a{0, 0, 10, 10}, b{50, 50, 60, 70};
@@ -183,7 +183,7 @@ TEST_F(WindowTest, PaintComesAfterPostedMessagesAsOneCoalescedPaint)
 TEST_F(WindowTest, TimersFireOnTheFakeClockOncePendingAndAfterPaint)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 10, 10));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 10, 10));
     Pump();
     r.log.clear();
     EXPECT_EQ(ws.SetTimer(h, 17, 100), 17u);
@@ -240,12 +240,12 @@ TEST_F(WindowTest, NearestMonitorAndCursorNames)
 TEST_F(WindowTest, MaximiseTakesThePrimaryWorkAreaAndTopmostReachesTheDisplay)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(100, 100, 400, 300));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(100, 100, 400, 300));
     ws.Show(h, SW_MAXIMIZE);
     EXPECT_EQ(ws.GetWindowRect(h), (Rect{0, 0, 1920, 1040}));
     EXPECT_TRUE(ws.IsZoomed(h));
     ws.Show(h, SW_RESTORE);
-    EXPECT_EQ(ws.GetWindowRect(h), Rect::FromSize(100, 100, 400, 300));
+    EXPECT_EQ(ws.GetWindowRect(h), Rect::FromXywh(100, 100, 400, 300));
     ws.SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(display.State(h)->desc.topmost);
     EXPECT_TRUE(ws.GetExStyle(h) & WS_EX_TOPMOST);
@@ -254,7 +254,7 @@ TEST_F(WindowTest, MaximiseTakesThePrimaryWorkAreaAndTopmostReachesTheDisplay)
 TEST_F(WindowTest, PresentShowsPixelsAndKeepsPerPixelAlphaOfLayeredWindows)
 {
     Recorder r(ws);
-    Hwnd h = MakeWindow(r, Rect::FromSize(0, 0, 20, 10));
+    Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 20, 10));
     ws.SetExStyle(h, WS_EX_LAYERED);
     Surface img(20, 10);
     img.Clear(0xFF102030);
