@@ -8,7 +8,16 @@
 
 #include "device/device_query.h"
 #include "device/hid_device_manager.h"
+#include "platform/core/paths.h"
+#include "platform/locale/locale.h"
+#include "platform/settings/keyfile_settings_store.h"
+#include "resources/config_reader.h"
+#include "resources/device_file_reader.h"
+#include "resources/language.h"
+#include "resources/numbers.h"
+#include "resources/user_settings.h"
 #include "sim/sim_bus.h"
+#include "store/config_store.h"
 
 namespace kestry::cli {
 namespace {
@@ -16,25 +25,44 @@ namespace {
 using device::DeviceSnapshot;
 using device::HidDeviceManager;
 
-constexpr int kMouseDeviceType = 102;
-
 const char kUsage[] =
-    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] COMMAND\n"
+    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] COMMAND\n"
     "commands:\n"
-    "  list    one line per supported device interface\n"
-    "  query   read versions, battery, DPI levels and stored settings of the current device\n";
+    "  list      one line per supported device interface\n"
+    "  query     read versions, battery, DPI levels and stored settings of the current device\n"
+    "  describe  the devices of config.xml and the buttons of the current device's file\n"
+    "  text ID   the language text ID of the current language (--lang ID picks another)\n";
 
 struct Options {
     bool simulate = false;
     std::string simulateSetup = "cable";
     bool simLog = false;
+    std::string lang;
     std::string command;
+    std::vector<std::string> operands;
 };
+
+// True when the text is a plain decimal number that fits an int.
+bool IsNumber(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& err)
 {
-    for (const auto& a : args) {
-        if (a == "--simulate") {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+            if (a == "--lang" && i + 1 == args.size()) {
+                err << "kestry-mouse-cli: --lang needs a language id\n";
+                return false;
+            }
+            o.lang = a == "--lang" ? args[++i] : a.substr(7);
+            if (!IsNumber(o.lang)) {
+                err << "kestry-mouse-cli: --lang needs a language id such as 1033 or 2052, not " << o.lang << "\n";
+                return false;
+            }
+        } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a.rfind("--simulate=", 0) == 0) {
             o.simulate = true;
@@ -49,9 +77,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
         } else if (o.command.empty()) {
             o.command = a;
         } else {
-            err << "kestry-mouse-cli: unexpected argument " << a << "\n";
-            return false;
+            o.operands.push_back(a);
         }
+    }
+    const size_t wanted = o.command == "text" ? 1 : 0;
+    if (o.operands.size() > wanted) {
+        err << "kestry-mouse-cli: unexpected argument " << o.operands[wanted] << "\n";
+        return false;
     }
     if (o.simLog && !o.simulate) {
         err << "kestry-mouse-cli: --sim-log needs --simulate\n";
@@ -180,6 +212,95 @@ int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+// The data files beside the program and the user's settings.
+struct Context {
+    std::string programFolder;
+    platform::ISettingsStore* settings;
+};
+
+std::string SkinFolder(const Context& ctx)
+{
+    return ctx.programFolder + "skins/theme1/";
+}
+
+// Reads config.xml; says why on `err` when it cannot be used.
+bool LoadConfig(const Context& ctx, resources::DeviceConfig& config, std::ostream& err)
+{
+    xml::XmlError error;
+    const std::string path = resources::ConfigFilePath(ctx.programFolder);
+    if (resources::ReadConfigXml(path, SkinFolder(ctx), config, &error)) return true;
+    err << "kestry-mouse-cli: cannot use " << path << ": " << error.reason;
+    if (error.line > 0) err << " (line " << error.line << ")";
+    err << "\n";
+    return false;
+}
+
+// The language this run would use: --lang, else what the program would pick
+// at start-up (stored id, else the desktop language, falling back to a
+// shipped language when there is no file). Nothing is stored.
+int RunLanguage(const Options& o, const Context& ctx)
+{
+    if (!o.lang.empty()) return resources::ToInt(o.lang);
+    resources::UserSettings settings(*ctx.settings);
+    return resources::ChooseRunLanguage(settings.PeekLanguageId(), platform::UserUiLanguageId(),
+                                        [](int id) { return resources::LanguageFileExists(id); });
+}
+
+int CmdText(const Options& o, const Context& ctx, std::ostream& out, std::ostream& err)
+{
+    if (o.operands.empty() || !IsNumber(o.operands[0])) {
+        err << "kestry-mouse-cli: text needs a text number\n" << kUsage;
+        return kExitUsage;
+    }
+    resources::SetLanguageFolder(ctx.programFolder + "language/");
+    const int language = RunLanguage(o, ctx);
+    const int id = resources::ToInt(o.operands[0]);
+    const std::string path = resources::LanguageFilePath(language);
+    const std::string text = resources::LookupLanguageText(path, id);
+    if (text.empty()) {
+        if (!resources::LanguageFileExists(language))
+            err << "kestry-mouse-cli: no language file " << path << "\n";
+        else
+            err << "kestry-mouse-cli: no text " << id << " in " << path << "\n";
+        return kExitNoText;
+    }
+    out << text << "\n";
+    return kExitOk;
+}
+
+int CmdDescribe(const Options& o, const Context& ctx, std::ostream& out, std::ostream& err)
+{
+    resources::DeviceConfig config;
+    if (!LoadConfig(ctx, config, err)) return kExitNoDevice;
+    out << "software version: " << config.version << "\n";
+    for (const auto& m : config.modes) {
+        out << "device " << m.deviceType << " \"" << m.name << "\" tag " << m.deviceTag << ": mode " << m.mode << " "
+            << Hex4(m.vid) << ":" << Hex4(m.pid) << " " << m.description << " " << m.interfaceText << "\n";
+    }
+    const resources::CurrentDevice current = resources::SelectCurrentDevice(config);
+    out << "database: " << store::ConfigStore::DatabasePath(platform::GetUserDataFolder(), current.tag) << "\n";
+
+    resources::SetLanguageFolder(ctx.programFolder + "language/");
+    const int language = RunLanguage(o, ctx);
+    const std::string lan = resources::LanguageFilePath(language);
+    resources::DeviceLayout layout;
+    xml::XmlError error;
+    const std::string path = resources::DeviceFilePath(ctx.programFolder, current.tag);
+    if (!resources::ReadDeviceFile(
+            path, [&](int id) { return resources::LookupLanguageText(lan, id); }, layout, &error)) {
+        err << "kestry-mouse-cli: cannot use " << path << ": " << error.reason;
+        if (error.line > 0) err << " (line " << error.line << ")";
+        err << "\n";
+        return kExitNoDevice;
+    }
+    out << "picture: " << layout.mouseImage << "\n";
+    for (const auto& k : layout.keys) {
+        out << "button " << k.keyValue << " \"" << k.label << "\" default " << k.funcType << "/" << k.funcValue << " \""
+            << resources::LookupLanguageText(lan, resources::ToInt(k.funcDesc)) << "\"\n";
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliEnvironment& env)
@@ -193,6 +314,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return kExitOk;
     }
+    static platform::KeyFileSettingsStore userSettings;
+    const Context ctx{env.programFolder.empty() ? platform::ProgramFolder() : env.programFolder,
+                      env.settings ? env.settings : &userSettings};
+
+    // Commands that only read the data files.
+    using FileCommand = int (*)(const Options&, const Context&, std::ostream&, std::ostream&);
+    static const std::map<std::string, FileCommand> kFileCommands = {{"text", CmdText}, {"describe", CmdDescribe}};
+    if (auto fileCommand = kFileCommands.find(o.command); fileCommand != kFileCommands.end())
+        return fileCommand->second(o, ctx, out, err);
+
     using Command = int (*)(HidDeviceManager&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> kCommandTable = {{"list", CmdList}, {"query", CmdQuery}};
     auto command = kCommandTable.find(o.command);
@@ -211,8 +342,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     HidDeviceManager manager(std::move(backend), env.clock ? *env.clock : platform::SystemClock());
-    manager.AddAllowedDevice(sim::kVendorId, sim::kCablePid, kMouseDeviceType, device::kModeCable);
-    manager.AddAllowedDevice(sim::kVendorId, sim::kReceiverPid, kMouseDeviceType, device::kModeReceiver);
+    // The supported devices come from config.xml beside the program; without
+    // it the allow-list stays empty and no device is found.
+    resources::DeviceConfig config;
+    LoadConfig(ctx, config, err);
+    resources::FillAllowList(config, manager);
     return command->second(manager, out, err);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/hid/hid.h"
+#include "platform/settings/settings_store.h"
 
 namespace kestry::cli {
 
@@ -16,6 +17,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitNoDevice = 1,  // no supported device, or it did not answer
     kExitUsage = 2,
+    kExitNoText = 3,  // `text`: the language file or the text number is missing
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the
@@ -26,6 +28,11 @@ struct CliEnvironment {
     std::function<std::unique_ptr<platform::IHidBackend>(const std::string& simulate, bool simLog, std::ostream& err)>
         makeBackend;
     platform::IClock* clock = nullptr;
+    // Folder holding config.xml, device/ and language/ (ends in '/'); empty
+    // means the folder of the executable.
+    std::string programFolder;
+    // The user's settings (stored language id); null means the user's settings file.
+    platform::ISettingsStore* settings = nullptr;
 };
 
 // The environment of the installed tool: hidraw, or the simulator on --simulate.

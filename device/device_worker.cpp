@@ -81,8 +81,12 @@ bool DeviceWorker::StartWorker()
 
 void DeviceWorker::QueueTask(int taskCode, int selector)
 {
-    std::lock_guard lock(tasksMutex_);
-    tasks_.push_back({taskCode, selector});
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.push_back({taskCode, selector});
+        taskCount_ = tasks_.size();
+    }
+    Wake();
 }
 
 size_t DeviceWorker::PendingTasks() const
@@ -105,6 +109,7 @@ void DeviceWorker::RunTurn()
         if (!tasks_.empty()) {
             task = tasks_.front();
             tasks_.pop_front();
+            taskCount_ = tasks_.size();
         }
     }
     // While the pairing dialog owns the device, queued tasks are dropped.
@@ -321,7 +326,8 @@ void DeviceWorker::HandleNotifications()
 {
     Report buffer{};
     int fromType = 0;
-    if (!manager_.PollNotify(buffer, fromType)) return;
+    // A queued task ends the idle poll early, so pages' changes reach the mouse at once.
+    if (!manager_.PollNotify(buffer, fromType, [this] { return taskCount_.load() > 0 || StopRequested(); })) return;
     if (buffer[1] != kNotificationMark) return;
     const bool current = fromType == currentDeviceType_;
     QueryState& kept = query_.MutableState();
@@ -402,6 +408,15 @@ std::string InterfacePathFor(uint16_t vendorId, uint16_t productId, int interfac
     else
         std::snprintf(head, sizeof head, "HID#VID_%04X&PID_%04X#", vendorId, productId);
     return std::string(head) + node + "#{4D1E55B2-F16F-11CF-88CB-001111000030}";
+}
+
+DeviceChangeEvent ToDeviceChange(const platform::HotplugEvent& event)
+{
+    DeviceChangeEvent out;
+    out.change = event.kind == platform::HotplugEventKind::Arrival ? DeviceChange::Arrival : DeviceChange::Removal;
+    out.interfacePath = InterfacePathFor(event.vendorId, event.productId, event.interfaceNumber, event.path);
+    out.nodePath = event.path;
+    return out;
 }
 
 }  // namespace kestry::device

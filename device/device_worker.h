@@ -10,6 +10,7 @@
 #include "device/device_window.h"
 #include "device/hid_device_manager.h"
 #include "device/thread_basic.h"
+#include "platform/hid/hotplug.h"
 
 namespace kestry::store {
 class ConfigStore;
@@ -124,6 +125,7 @@ private:
 
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;
+    std::atomic<size_t> taskCount_{0};
     std::mutex modesMutex_;
     std::vector<ModeDescription> modes_;
 
@@ -135,6 +137,14 @@ private:
     std::atomic<int> currentDeviceType_{0};
     std::atomic<int> currentProfile_{0};
 };
+
+// A hot-plug event as the window's device-change handling takes it.
+struct DeviceChangeEvent {
+    DeviceChange change = DeviceChange::Arrival;
+    std::string interfacePath;
+    std::string nodePath;
+};
+DeviceChangeEvent ToDeviceChange(const platform::HotplugEvent& event);
 
 // The interface path a device-change notification carries on this platform,
 // built from what hot-plug reports: "HID#VID_4B4D&PID_0102&MI_01#hidraw3#{...}".

@@ -361,7 +361,21 @@ bool HidDeviceManager::SendReport(Report& buffer, bool wantAnswer)
     return false;
 }
 
-bool HidDeviceManager::PollNotify(Report& buffer, int& deviceType)
+int HidDeviceManager::ReadInterruptible(platform::IHidDevice& device, Report& buffer, int timeoutMs,
+                                        const std::function<bool()>& interrupted)
+{
+    if (!interrupted) return ReadInto(device, buffer, timeoutMs);
+    constexpr int kSliceMs = 1;
+    const uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(timeoutMs);
+    for (;;) {
+        const uint64_t now = clock_.NowMs();
+        const int slice = static_cast<int>(std::min<uint64_t>(kSliceMs, deadline > now ? deadline - now : 0));
+        int n = ReadInto(device, buffer, slice);
+        if (n != 0 || interrupted() || clock_.NowMs() >= deadline) return n;
+    }
+}
+
+bool HidDeviceManager::PollNotify(Report& buffer, int& deviceType, const std::function<bool()>& interrupted)
 {
     std::lock_guard io(ioMutex_);
     struct Target {
@@ -378,8 +392,9 @@ bool HidDeviceManager::PollNotify(Report& buffer, int& deviceType)
             if (r->handle) targets.push_back({r->handle.get(), r->deviceType, r->vendorId, r->productId});
     }
     for (const auto& t : targets) {
+        if (interrupted && interrupted()) break;
         Report incoming{};
-        if (ReadInto(*t.device, incoming, kPollReadTimeoutMs) <= 0) continue;
+        if (ReadInterruptible(*t.device, incoming, kPollReadTimeoutMs, interrupted) <= 0) continue;
         buffer = incoming;
         deviceType = t.deviceType;
         if (incoming[0] == kLinkStatusReport)

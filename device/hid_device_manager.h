@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,7 +125,9 @@ public:
     bool SendReport(Report& buffer, bool wantAnswer);
     // Reads one report from every open interface; the last one read is left in
     // buffer and its record's device type in deviceType. False when closed.
-    bool PollNotify(Report& buffer, int& deviceType);
+    // `interrupted`, when given, is asked about once a millisecond during the
+    // waits; when it says true the poll ends early (a task is waiting).
+    bool PollNotify(Report& buffer, int& deviceType, const std::function<bool()>& interrupted = {});
     // Reads link-status reports from the receivers of the current device type.
     void PollLinkState();
 
@@ -140,6 +143,9 @@ private:
     void Identify(HidDeviceRecord& record);
     // Reads one input report into buffer (zero-filled first). Returns bytes read, 0 or -1.
     int ReadInto(platform::IHidDevice& device, Report& buffer, int timeoutMs, size_t maxBytes = kReportSize);
+    // ReadInto in short slices, ending early when `interrupted` says so.
+    int ReadInterruptible(platform::IHidDevice& device, Report& buffer, int timeoutMs,
+                          const std::function<bool()>& interrupted);
     int WriteReport(platform::IHidDevice& device, const Report& buffer);
     const AllowedDevice* FindAllowed(int vendorId, int productId) const;
     void SetLinkStateLocked(int vendorId, int productId, int linkState);

@@ -57,13 +57,22 @@ bool CThreadBasic::Pause(uint32_t ms)
     return InterruptibleSleep(clock_, ms);
 }
 
+// The pause between turns, in 1 ms slices, ended early by Wake() or Stop().
+void CThreadBasic::PeriodPause()
+{
+    for (uint32_t left = periodMs_; left > 0 && !stopRequested_.load(); --left) {
+        if (wake_.exchange(false)) return;
+        clock_.Sleep(1);
+    }
+}
+
 void CThreadBasic::ThreadProc()
 {
     AbortScope abort(stopRequested_);
     if (loop_) {
         while (!stopRequested_.load()) {
             ThreadBody();
-            Pause(periodMs_);
+            PeriodPause();
         }
     } else {
         ThreadBody();

@@ -29,6 +29,8 @@ public:
     // False when not running. True when the thread ended within the one-second wait.
     bool Stop();
     bool IsRunning() const { return running_.load(); }
+    // Ends the pause between two turns early (new work arrived). Any thread.
+    void Wake() { wake_.store(true); }
 
 protected:
     // One turn of work, on the worker thread.
@@ -42,11 +44,13 @@ protected:
 
 private:
     void ThreadProc();
+    void PeriodPause();
 
     platform::IClock& clock_;
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> wake_{false};
     bool loop_ = false;
     uint32_t periodMs_ = 0;
     uint64_t startTick_ = 0;

@@ -93,17 +93,46 @@ size_t SimBus::DeviceCount() const
 
 void SimBus::Unplug(size_t index)
 {
-    std::lock_guard lock(mutex_);
-    if (index >= devices_.size()) return;
-    devices_[index]->plugged = false;
-    devices_[index]->inbox.clear();
-    ++generations_[index];
+    {
+        std::lock_guard lock(mutex_);
+        if (index >= devices_.size()) return;
+        devices_[index]->plugged = false;
+        devices_[index]->inbox.clear();
+        ++generations_[index];
+    }
+    Announce(platform::HotplugEventKind::Removal, index);
 }
 
 void SimBus::Replug(size_t index)
 {
+    {
+        std::lock_guard lock(mutex_);
+        if (index >= devices_.size()) return;
+        devices_[index]->plugged = true;
+    }
+    Announce(platform::HotplugEventKind::Arrival, index);
+}
+
+void SimBus::SetHotplug(platform::FakeHotplugMonitor* monitor)
+{
     std::lock_guard lock(mutex_);
-    if (index < devices_.size()) devices_[index]->plugged = true;
+    hotplug_ = monitor;
+}
+
+// Called without the bus lock: the receiver of the event may come straight back to the bus.
+void SimBus::Announce(platform::HotplugEventKind kind, size_t index)
+{
+    platform::FakeHotplugMonitor* monitor;
+    std::string path;
+    uint16_t vid, pid;
+    {
+        std::lock_guard lock(mutex_);
+        monitor = hotplug_;
+        path = devices_[index]->path;
+        vid = devices_[index]->vendorId;
+        pid = devices_[index]->productId;
+    }
+    if (monitor) monitor->Emit(kind, path, vid, pid, 1);
 }
 
 void SimBus::SetLink(size_t index, bool up)

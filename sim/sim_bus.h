@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/hid/hid.h"
+#include "platform/hid/hotplug.h"
 #include "sim/firmware.h"
 
 namespace kestry::sim {
@@ -78,6 +79,9 @@ public:
     // Pulls the device out: its handles fail from now on and it leaves the enumeration.
     void Unplug(size_t index);
     void Replug(size_t index);
+    // Plugging and unplugging are announced through this monitor, as the
+    // machine's hot-plug monitor announces real devices. Null: not announced.
+    void SetHotplug(platform::FakeHotplugMonitor* monitor);
     // Receiver: the mouse behind it is switched on or off; a link-status report is sent.
     void SetLink(size_t index, bool up);
 
@@ -115,6 +119,9 @@ private:
     std::vector<uint64_t> generations_;  // bumped at each unplug, so old handles stay dead
     std::vector<LoggedReport> log_;
     LogSink logSink_;
+    platform::FakeHotplugMonitor* hotplug_ = nullptr;
+
+    void Announce(platform::HotplugEventKind kind, size_t index);
 };
 
 // Formats a report as space-separated two-digit hex bytes ("06 05 00 ...").

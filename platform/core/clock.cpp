@@ -18,6 +18,39 @@ public:
 
 }  // namespace
 
+void FakeClock::Advance(uint64_t ms)
+{
+    std::lock_guard lock(mutex_);
+    const uint64_t target = now_.load() + ms;
+    for (;;) {
+        // The waiter due first (in registration order on ties), if due by the target.
+        Waiter* next = nullptr;
+        uint64_t due = 0;
+        for (Waiter* w : waiters_) {
+            if (auto d = w->NextDue(); d && *d <= target && (!next || *d < due)) {
+                next = w;
+                due = *d;
+            }
+        }
+        if (!next) break;
+        if (due > now_.load()) now_.store(due);
+        next->OnDue(now_.load());
+    }
+    if (target > now_.load()) now_.store(target);
+}
+
+void FakeClock::AddWaiter(Waiter* waiter)
+{
+    std::lock_guard lock(mutex_);
+    waiters_.push_back(waiter);
+}
+
+void FakeClock::RemoveWaiter(Waiter* waiter)
+{
+    std::lock_guard lock(mutex_);
+    std::erase(waiters_, waiter);
+}
+
 IClock& SystemClock()
 {
     static MonotonicClock clock;

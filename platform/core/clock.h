@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace kestry::platform {
 
@@ -22,15 +25,34 @@ IClock& SystemClock();
 
 // A clock that only moves when told to. Sleep() advances it at once, so code
 // that waits on it costs no real time. Safe to use from several threads.
+//
+// Fakes that wait for a point in time (timers, time-outs) register as a
+// Waiter: Advance() then stops at each due time in order, with NowMs() at
+// that time, and tells the waiter, so a 10 ms timer ticks 5 times in
+// Advance(50). Waiters run on the thread that calls Advance or Sleep.
 class FakeClock : public IClock {
 public:
+    class Waiter {
+    public:
+        virtual ~Waiter() = default;
+        // The earliest time (on NowMs' scale) the waiter needs, if any.
+        virtual std::optional<uint64_t> NextDue() const = 0;
+        // Called with the clock standing at a due time.
+        virtual void OnDue(uint64_t nowMs) = 0;
+    };
+
     explicit FakeClock(uint64_t startMs = 1000) : now_(startMs) {}
     uint64_t NowMs() const override { return now_.load(); }
     void Sleep(uint32_t ms) override { Advance(ms); }
-    void Advance(uint64_t ms) { now_.fetch_add(ms); }
+    void Advance(uint64_t ms);
+
+    void AddWaiter(Waiter* waiter);
+    void RemoveWaiter(Waiter* waiter);
 
 private:
     std::atomic<uint64_t> now_;
+    std::recursive_mutex mutex_;  // held while advancing; waiters may re-enter
+    std::vector<Waiter*> waiters_;
 };
 
 }  // namespace kestry::platform

@@ -4,11 +4,19 @@
 
 #include <sstream>
 
+#include "platform/settings/memory_settings_store.h"
 #include "sim/sim_bus.h"
 
 using namespace kestry;
 
 namespace {
+
+// The build puts config.xml, device/ and language/ here, as beside the installed tool.
+std::string BinFolder()
+{
+    const char* dir = std::getenv("KM_BIN_DIR");
+    return dir ? std::string(dir) + "/" : std::string("bin/");
+}
 
 // Runs the tool in-process against a simulated bus on a fake clock. `prepare`
 // may change the bus after its set-up (faults, extra devices).
@@ -18,11 +26,15 @@ struct CliRun {
 };
 
 CliRun RunTool(std::vector<std::string> args, std::function<void(sim::SimBus&)> prepare = {},
-               std::unique_ptr<platform::IHidBackend> realBackend = nullptr)
+               std::unique_ptr<platform::IHidBackend> realBackend = nullptr, std::string programFolder = BinFolder(),
+               platform::ISettingsStore* settings = nullptr)
 {
     platform::FakeClock clock;
+    platform::MemorySettingsStore noSettings;
     cli::CliEnvironment env;
     env.clock = &clock;
+    env.programFolder = programFolder;
+    env.settings = settings ? settings : &noSettings;
     env.makeBackend = [&](const std::string& simulate, bool simLog,
                           std::ostream& err) -> std::unique_ptr<platform::IHidBackend> {
         if (simulate.empty()) {
@@ -133,4 +145,78 @@ TEST(Cli, SimLogPrintsEveryReportAsHex)
     EXPECT_EQ(first.substr(0, 18), "06 05 00 00 00 00 ");
     EXPECT_EQ(first.size(), 64u * 3 - 1);
     EXPECT_TRUE(Contains(r.err, "\n06 07 00")) << r.err;
+}
+
+// A user checks a language file: the text of the run's language, or of --lang.
+TEST(Cli, TextPrintsTheLanguageText)
+{
+    platform::MemorySettingsStore storedChinese;
+    storedChinese.exists = true;
+    storedChinese.values["LCID"] = "2052";
+    struct Case {
+        std::vector<std::string> args;
+        platform::ISettingsStore* settings;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--lang", "1033", "text", "551"}, nullptr, 0, "Mouse firmware\n", ""},
+        {{"--lang", "2052", "text", "551"}, nullptr, 0, "鼠标固件版本\n", ""},
+        {{"text", "551", "--lang=2052"}, nullptr, 0, "鼠标固件版本\n", ""},
+        {{"text", "61"}, &storedChinese, 0, "配置\n", ""},
+        {{"--lang", "1041", "text", "551"}, nullptr, 3, "", "no language file"},
+        {{"--lang", "1033", "text", "9999"}, nullptr, 3, "", "no text 9999 in"},
+        {{"text"}, nullptr, 2, "", "text needs a text number"},
+        {{"text", "abc"}, nullptr, 2, "", "text needs a text number"},
+        {{"text", "1", "2"}, nullptr, 2, "", "unexpected argument 2"},
+        {{"--lang", "text", "1"}, nullptr, 2, "", "--lang needs a language id such as"},
+        {{"text", "1", "--lang"}, nullptr, 2, "", "--lang needs a language id"},
+    };
+    for (auto& c : cases) {
+        auto r = RunTool(c.args, {}, nullptr, BinFolder(), c.settings);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+    }
+}
+
+// Without --lang and without a stored id, the desktop language decides; one
+// without a shipped file falls back to English.
+TEST(Cli, TextFollowsTheDesktopLanguage)
+{
+    const char* old = std::getenv("LANGUAGE");
+    const std::string saved = old ? old : "";
+    setenv("LANGUAGE", "zh_CN", 1);
+    EXPECT_EQ(RunTool({"text", "551"}).out, "鼠标固件版本\n");
+    setenv("LANGUAGE", "de_DE", 1);
+    EXPECT_EQ(RunTool({"text", "551"}).out, "Mouse firmware\n");
+    if (old)
+        setenv("LANGUAGE", saved.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
+}
+
+TEST(Cli, DescribeShowsTheShippedDeviceFiles)
+{
+    auto r = RunTool({"--lang", "1033", "describe"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line :
+         {"device 102 \"Kestry Mouse\" tag km01: mode 0 4b4d:0101 cable PID_0101",
+          "device 102 \"Kestry Mouse\" tag km01: mode 1 4b4d:0102 receiver PID_0102",
+          "Kestry Mouse Files/db/km01_datav3.db\n", "button 0 \"Left button\" default 1/1 \"Left click\"",
+          "button 7 \"DPI button\" default 1/11 \"DPI switch\""})
+        EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
+}
+
+// The allow-list comes from config.xml: without it nothing is supported.
+TEST(Cli, AllowListComesFromConfigXml)
+{
+    auto r = RunTool({"--simulate=both", "list"}, {}, nullptr, "/nonexistent/");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.err, "cannot use /nonexistent/config.xml")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "no supported device found")) << r.err;
+
+    auto d = RunTool({"describe"}, {}, nullptr, "/nonexistent/");
+    EXPECT_EQ(d.code, 1);
+    EXPECT_TRUE(Contains(d.err, "cannot use /nonexistent/config.xml")) << d.err;
 }
