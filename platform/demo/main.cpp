@@ -93,7 +93,7 @@ public:
         e.controlId = kEditId;
         edit_ = ws_.Create(e, nullptr);
         if (IEmbeddedEdit* ed = ws_.Edit(edit_)) {
-            ed->SetFont("Sans", 16);
+            ed->SetFont("Segoe UI", 16);
             ed->SetMargins(6, 6);
             ed->SetLimit(32);
         }
