@@ -52,9 +52,10 @@ bool WindowSystemImpl::PostMessage(Hwnd hwnd, uint32_t message, WParam wParam, L
             auto it = windows_.find(hwnd);
             if (it == windows_.end() || it->second->destroying) return false;
         }
-        m.pt = cursor_;
         Entry e;
         e.msg = m;
+        if (IsUiThread()) e.msg.pt = cursor_;
+        else e.stampPoint = true;
         queue_.push_back(std::move(e));
     }
     if (!IsUiThread()) display_.Wake();
@@ -212,6 +213,7 @@ bool WindowSystemImpl::NextMessage(Msg& out, bool remove)
             if (queue_.empty()) break;
             if (!queue_.front().raw) {
                 out = queue_.front().msg;
+                if (queue_.front().stampPoint) out.pt = cursor_;
                 if (remove) queue_.pop_front();
                 return true;
             }
@@ -380,13 +382,13 @@ std::vector<Msg> WindowSystemImpl::Translate(const DisplayEvent& ev)
         }
         case DisplayEventType::Moved:
             if (w && (w->rect.left != ev.rect.left || w->rect.top != ev.rect.top)) {
-                w->rect = w->rect.Offset(ev.rect.left - w->rect.left, ev.rect.top - w->rect.top);
+                SetRect(w, w->rect.Offset(ev.rect.left - w->rect.left, ev.rect.top - w->rect.top));
                 out.push_back(MakeMsg(ev.hwnd, WM_MOVE, 0, MakeLParam(w->rect.left, w->rect.top)));
             }
             break;
         case DisplayEventType::Resized:
             if (w && (w->rect.Width() != ev.rect.Width() || w->rect.Height() != ev.rect.Height())) {
-                w->rect = Rect::FromXywh(w->rect.left, w->rect.top, ev.rect.Width(), ev.rect.Height());
+                SetRect(w, Rect::FromXywh(w->rect.left, w->rect.top, ev.rect.Width(), ev.rect.Height()));
                 Call(ev.hwnd, WM_SIZE, SIZE_RESTORED, MakeLParam(ev.rect.Width(), ev.rect.Height()));
                 Invalidate(ev.hwnd, nullptr);
             }

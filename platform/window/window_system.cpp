@@ -167,7 +167,10 @@ void WindowSystemImpl::DestroyNow(Hwnd h)
 {
     Window* w = Find(h);
     if (!w || w->destroying) return;
-    w->destroying = true;
+    {
+        std::lock_guard lock(mu_);
+        w->destroying = true;
+    }
     if (w->visible) {
         w->visible = false;
         if (w->mapped) display_.ShowWindow(h, false, false);
@@ -343,7 +346,7 @@ bool WindowSystemImpl::SetWindowPos(Hwnd h, Hwnd after, int x, int y, int cx, in
     bool moved = now.left != old.left || now.top != old.top;
     bool sized = now.Width() != old.Width() || now.Height() != old.Height();
     if (moved || sized) {
-        w->rect = now;
+        SetRect(w, now);
         if (w->child) {
             if (w->visible) {
                 if (Window* parent = Find(w->desc.owner)) {
@@ -365,6 +368,12 @@ bool WindowSystemImpl::SetWindowPos(Hwnd h, Hwnd after, int x, int y, int cx, in
         if (!w->child) Invalidate(h, nullptr);
     }
     return true;
+}
+
+void WindowSystemImpl::SetRect(Window* w, const Rect& r)
+{
+    std::lock_guard lock(mu_);
+    w->rect = r;
 }
 
 Rect WindowSystemImpl::GetWindowRect(Hwnd h) const
@@ -660,12 +669,16 @@ void WindowSystemImpl::Present(Hwnd h, const Surface& image, const Rect& dirty)
     Rect d = dirty.Intersect({0, 0, image.Width(), image.Height()});
     if (!edits) {
         w->base = Surface();
+        w->editArea = {};
         display_.Present(h, image, d, layered, w->layeredBackground);
         return;
     }
     w->base = image.Copy();
     Surface frame = image.Copy();
-    ComposeEdits(w, frame, d);
+    Rect area;
+    ComposeEdits(w, frame, area);
+    w->editArea = area;
+    d = d.Union(area);
     w->editsDirty = false;
     display_.Present(h, frame, d, layered, w->layeredBackground);
 }
@@ -676,23 +689,19 @@ void WindowSystemImpl::RecomposeEdits()
     {
         std::lock_guard lock(mu_);
         for (auto& [h, w] : windows_)
-            if (w->editsDirty && !w->child) todo.push_back(w.get());
+            if (!w->child && w->editsDirty.exchange(false)) todo.push_back(w.get());
     }
     for (Window* w : todo) {
-        w->editsDirty = false;
         if (w->base.Empty() || !w->visible) continue;
         Surface frame = w->base.Copy();
-        Rect d;
-        ComposeEdits(w, frame, d);
-        // Hidden edits are covered again by the kept parent image.
-        display_.Present(w->hwnd, frame, Rect{0, 0, frame.Width(), frame.Height()},
-                         (w->desc.exStyle & WS_EX_LAYERED) != 0, w->layeredBackground);
-        bool any = false;
-        for (Hwnd c : w->children) {
-            Window* cw = Find(c);
-            if (cw && cw->visible && cw->edit) any = true;
-        }
-        if (!any) w->base = Surface();
+        Rect now;
+        ComposeEdits(w, frame, now);
+        // Where an edit was and is no more, the kept parent image shows again.
+        Rect dirty = now.Union(w->editArea).Intersect({0, 0, frame.Width(), frame.Height()});
+        w->editArea = now;
+        if (!dirty.IsEmpty())
+            display_.Present(w->hwnd, frame, dirty, (w->desc.exStyle & WS_EX_LAYERED) != 0, w->layeredBackground);
+        if (now.IsEmpty()) w->base = Surface();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -106,14 +107,14 @@ private:
         Hwnd hwnd = kNoWindow;
         WindowDesc desc;
         IWindowHandler* handler = nullptr;
-        Rect rect;
+        Rect rect;  // written under mu_ (Invalidate reads it from any thread)
         bool child = false;
         bool visible = false;
         bool mapped = false;
         bool enabled = true;
         bool minimized = false;
         bool maximized = false;
-        bool destroying = false;
+        bool destroying = false;  // written under mu_
         Rect restoreRect;
         Hwnd focusChild = kNoWindow;
         std::vector<Hwnd> children;
@@ -121,7 +122,8 @@ private:
         std::unique_ptr<EditControl> edit;
         Argb layeredBackground = 0xFF000000;
         Surface base;  // the last presented client image, kept while edits are drawn over it
-        bool editsDirty = false;
+        std::atomic<bool> editsDirty{false};  // set from any thread
+        Rect editArea;                         // where edits were last drawn over base
         // Guarded by mu_: written by Invalidate from any thread.
         Rect dirty;
         Rect painting;
@@ -135,6 +137,7 @@ private:
     struct Entry {
         Msg msg;
         bool raw = false;
+        bool stampPoint = false;  // posted from another thread: cursor taken at retrieval
         DisplayEvent event;
     };
     struct Tracking {
@@ -188,6 +191,7 @@ private:
     void ChildChanged(Window* child);
     void ComposeEdits(Window* top, Surface& frame, Rect& dirty);
     void UpdateTextInput();
+    void SetRect(Window* w, const Rect& r);
     NativeWindowDesc NativeDesc(const Window& w) const;
 
     IDisplay& display_;
