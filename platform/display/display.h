@@ -86,6 +86,10 @@ public:
     virtual Point CursorPos() const = 0;
     virtual std::vector<Monitor> Monitors() const = 0;  // the primary first
     virtual int Dpi() const = 0;
+    // Logical-to-device scale for a program that is not DPI-aware: windows,
+    // pixels and pointer positions are scaled by it on the screen while the
+    // window system works in logical pixels. 1 shows pixels as they are.
+    virtual void SetScale(double scale) { (void)scale; }
     // Text input (IME) on while an edit has the focus; rect is where the caret is.
     virtual void SetTextInput(bool on, const Rect& screenRect) = 0;
     virtual bool SetClipboardText(const std::string& utf8) = 0;

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "platform/display/sdl_keys.h"
+#include "platform/gfx/painter.h"
 #include "platform/display/x11_extras.h"
 #include "platform/window/keys.h"
 
@@ -63,8 +65,18 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool CreateWindow(Hwnd hwnd, const NativeWindowDesc& d) override
+    void SetScale(double scale) override { scale_ = scale > 0 ? scale : 1.0; }
+
+    int Phys(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+    Rect Phys(const Rect& r) const { return {Phys(r.left), Phys(r.top), Phys(r.right), Phys(r.bottom)}; }
+    int Logical(int v) const { return static_cast<int>(std::floor(v / scale_)); }
+    Point Logical(Point p) const { return {Logical(p.x), Logical(p.y)}; }
+    Rect Logical(const Rect& r) const { return {Logical(r.left), Logical(r.top), Logical(r.right), Logical(r.bottom)}; }
+
+    bool CreateWindow(Hwnd hwnd, const NativeWindowDesc& desc) override
     {
+        NativeWindowDesc d = desc;
+        d.rect = Phys(desc.rect);
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (d.tool) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
         if (d.kind == WindowKind::PopupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
@@ -107,8 +119,9 @@ public:
         if (activate) SDL_RaiseWindow(w);
     }
 
-    void MoveWindow(Hwnd h, const Rect& r) override
+    void MoveWindow(Hwnd h, const Rect& logical) override
     {
+        Rect r = Phys(logical);
         SDL_Window* w = Win(h);
         if (!w) return;
         int cw, ch;
@@ -169,10 +182,21 @@ public:
         SDL_FreeSurface(s);
     }
 
-    void Present(Hwnd h, const Surface& image, const Rect& dirty, bool layered, Argb background) override
+    void Present(Hwnd h, const Surface& logical, const Rect& logicalDirty, bool layered, Argb background) override
     {
         auto it = windows_.find(h);
-        if (it == windows_.end() || image.Empty()) return;
+        if (it == windows_.end() || logical.Empty()) return;
+        Surface stretched;
+        Rect dirty = logicalDirty;
+        if (scale_ != 1.0) {
+            // Not DPI-aware: the screen shows the logical image stretched.
+            stretched = Surface(Phys(logical.Width()), Phys(logical.Height()));
+            Painter p(stretched);
+            p.StretchBlit(logical, {0, 0, logical.Width(), logical.Height()},
+                          {0, 0, stretched.Width(), stretched.Height()}, BlendMode::SourceCopy);
+            dirty = {0, 0, stretched.Width(), stretched.Height()};
+        }
+        const Surface& image = scale_ != 1.0 ? stretched : logical;
         Native& n = it->second;
         SDL_Surface* target = SDL_GetWindowSurface(n.window);
         if (!target) return;
@@ -233,7 +257,7 @@ public:
     bool BeginMoveDrag(Hwnd h, Point screen) override
     {
         SDL_Window* w = Win(h);
-        return w && x11::BeginMove(w, screen);
+        return w && x11::BeginMove(w, {Phys(screen.x), Phys(screen.y)});
     }
 
     void SetCursor(CursorKind kind) override
@@ -286,7 +310,7 @@ public:
     {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        return {x, y};
+        return Logical(Point{x, y});
     }
 
     std::vector<Monitor> Monitors() const override
@@ -297,7 +321,7 @@ public:
             SDL_Rect b, u;
             if (SDL_GetDisplayBounds(i, &b) != 0) continue;
             if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-            out.push_back({Rect::FromXywh(b.x, b.y, b.w, b.h), Rect::FromXywh(u.x, u.y, u.w, u.h), dpi_});
+            out.push_back({Logical(Rect::FromXywh(b.x, b.y, b.w, b.h)), Logical(Rect::FromXywh(u.x, u.y, u.w, u.h)), dpi_});
         }
         return out;
     }
@@ -307,7 +331,8 @@ public:
     void SetTextInput(bool on, const Rect& r) override
     {
         if (on) {
-            SDL_Rect rect{r.left, r.top, r.Width(), r.Height()};
+            Rect p = Phys(r);
+            SDL_Rect rect{p.left, p.top, p.Width(), p.Height()};
             SDL_SetTextInputRect(&rect);
             if (!SDL_IsTextInputActive()) SDL_StartTextInput();
         } else if (SDL_IsTextInputActive()) {
@@ -363,7 +388,7 @@ private:
         if (captured_ || !Win(h)) return CursorPos();
         int wx, wy;
         SDL_GetWindowPosition(Win(h), &wx, &wy);
-        return {wx + x, wy + y};
+        return Logical(Point{wx + x, wy + y});
     }
 
     bool Translate(const SDL_Event& e, DisplayEvent& out)
@@ -446,11 +471,11 @@ private:
                         return true;
                     case SDL_WINDOWEVENT_MOVED:
                         out.type = DisplayEventType::Moved;
-                        out.rect = Rect::FromXywh(e.window.data1, e.window.data2, 0, 0);
+                        out.rect = Logical(Rect::FromXywh(e.window.data1, e.window.data2, 0, 0));
                         return true;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         out.type = DisplayEventType::Resized;
-                        out.rect = Rect::FromXywh(0, 0, e.window.data1, e.window.data2);
+                        out.rect = Logical(Rect::FromXywh(0, 0, e.window.data1, e.window.data2));
                         return true;
                     }
                     default:
@@ -467,6 +492,7 @@ private:
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
     Uint32 wakeEvent_ = 0;
     int dpi_ = 96;
+    double scale_ = 1.0;
     bool captured_ = false;
     bool helpShown_ = false;
 };

@@ -36,7 +36,16 @@ std::unique_ptr<IWindowSystem> CreateWindowSystem(IDisplay& display, IClock& clo
 WindowSystemImpl::WindowSystemImpl(IDisplay& display, IClock& clock, std::unique_ptr<IEditText> text)
     : display_(display), clock_(clock), text_(std::move(text)), uiThread_(std::this_thread::get_id())
 {
+    // Until the program declares itself DPI-aware, the screen stretches it.
+    SetDpiAware(false);
     cursor_ = display_.CursorPos();
+}
+
+void WindowSystemImpl::SetDpiAware(bool aware)
+{
+    dpiAware_ = aware;
+    int dpi = display_.Dpi();
+    display_.SetScale(aware || dpi <= 96 ? 1.0 : dpi / 96.0);
 }
 
 WindowSystemImpl::~WindowSystemImpl()

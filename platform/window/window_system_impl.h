@@ -90,7 +90,7 @@ public:
     Monitor NearestMonitor(Point p) const override;
     Monitor NearestMonitor(const Rect& r) const override;
     int Dpi() const override { return display_.Dpi(); }
-    void SetDpiAware(bool aware) override { dpiAware_ = aware; }
+    void SetDpiAware(bool aware) override;
     bool IsDpiAware() const override { return dpiAware_; }
 
     bool SetClipboardText(const std::string& utf8) override;
