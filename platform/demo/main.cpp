@@ -6,17 +6,20 @@
 //   platform-demo --exit-after MS      a real window that closes itself (for checks)
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/display/headless_display.h"
 #include "platform/display/sdl_display.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/painter.h"
+#include "platform/gfx/text_renderer.h"
 #include "platform/window/create.h"
 #include "platform/window/window_system.h"
 
@@ -29,19 +32,6 @@ constexpr int kHeight = 400;
 constexpr uint32_t kEditId = 103;
 constexpr uint32_t kExitTimer = 1;
 
-void Text(cairo_t* cr, const char* text, const char* font, double x, double y, double r, double g, double b)
-{
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* desc = pango_font_description_from_string(font);
-    pango_layout_set_font_description(layout, desc);
-    pango_layout_set_text(layout, text, -1);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(desc);
-    g_object_unref(layout);
-}
-
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double radius)
 {
     cairo_new_sub_path(cr);
@@ -52,8 +42,16 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double radiu
     cairo_close_path(cr);
 }
 
-// A small picture made once: a gradient tile with a ring, as a decoded image would be.
-Surface MakeImage()
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A small picture: a gradient tile with a ring, encoded as PNG and decoded
+// again through the image loader, as the skins are.
+Image MakeImage()
 {
     Surface img(96, 96);
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(img.NativeHandle()));
@@ -69,7 +67,10 @@ Surface MakeImage()
     cairo_stroke(cr);
     cairo_pattern_destroy(grad);
     cairo_destroy(cr);
-    return img;
+    img.MarkDirty();
+    std::vector<uint8_t> png;
+    cairo_surface_write_to_png_stream(static_cast<cairo_surface_t*>(img.NativeHandle()), AppendBytes, &png);
+    return ImageLoader::FromMemory(png);
 }
 
 class DemoWindow : public IWindowHandler {
@@ -146,42 +147,32 @@ private:
     void Paint()
     {
         Surface back(kWidth, kHeight);
-        cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(back.NativeHandle()));
-        cairo_set_source_rgb(cr, 0x14 / 255.0, 0x14 / 255.0, 0x18 / 255.0);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 1.0, 0x4B / 255.0, 0.0);  // the highlight orange
-        cairo_rectangle(cr, 0, 0, kWidth, 4);
-        cairo_fill(cr);
+        Painter p(back);
+        p.FillSolid({0, 0, kWidth, kHeight}, Color{0xFF141418});
+        p.FillSolid({0, 0, kWidth, 4}, Color{0xFFFF4B00});  // the highlight orange
         // Shapes: a rectangle, a rounded rectangle, a circle and a frame.
-        cairo_set_source_rgb(cr, 0.2, 0.6, 0.9);
-        cairo_rectangle(cr, 40, 40, 120, 80);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.3, 0.8, 0.4);
-        RoundRect(cr, 180, 40, 120, 80, 14);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.95, 0.8, 0.2);
-        cairo_arc(cr, 370, 80, 40, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-        cairo_set_line_width(cr, 2);
-        cairo_rectangle(cr, 29, 29, 581, 111);
-        cairo_stroke(cr);
+        p.Fill(Rect::FromXywh(40, 40, 120, 80), Color{0xFF3399E6});
+        p.FillRoundRect({180, 40, 120, 80}, 14, Color{0xFF4DCC66});
+        p.FillRoundRect({330, 40, 80, 80}, 40, Color{0xFFF2CC33});
+        p.Frame(Rect::FromXywh(28, 28, 584, 114), Color{0xFFCCCCCC}, 2);
         // The image.
-        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(image_.NativeHandle()), 480, 36);
-        cairo_paint(cr);
+        if (!image_.Empty())
+            p.Blit(image_.Frame(), {0, 0, image_.Width(), image_.Height()}, {480, 36}, BlendMode::SourceOver);
         // Latin and Chinese text.
-        Text(cr, "Kestry Mouse \xE2\x80\x94 platform demo", "Sans Bold 20px", 40, 170, 1, 1, 1);
-        Text(cr, "\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6 \xE9\xBC\xA0\xE6\xA0\x87\xE8\xAE\xBE\xE7\xBD\xAE",
-             "Noto Sans CJK SC 24px", 40, 215, 1.0, 0.6, 0.3);
-        Text(cr, "Type in the field below; Escape closes.", "Sans 14px", 40, 280, 0.7, 0.7, 0.7);
-        cairo_destroy(cr);
-        back.MarkDirty();
+        TextRenderer::Draw(p, Rect::FromXywh(40, 168, 560, 32), "Kestry Mouse \xE2\x80\x94 platform demo",
+                           FontSpec{"Segoe UI", 20, kFontBold}, Color{0xFFFFFFFF});
+        TextRenderer::Draw(p, Rect::FromXywh(40, 212, 560, 40),
+                           "\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6 "
+                           "\xE9\xBC\xA0\xE6\xA0\x87\xE8\xAE\xBE\xE7\xBD\xAE",
+                           FontSpec{"\xE9\xBB\x91\xE4\xBD\x93", 24, kFontRegular}, Color{0xFFFF9A4D});
+        TextRenderer::Draw(p, Rect::FromXywh(40, 280, 560, 24), "Type in the field below; Escape closes.",
+                           FontSpec{"Segoe UI", 14, kFontRegular}, Color{0xFFB3B3B3});
         ws_.Present(hwnd_, back, Rect{0, 0, kWidth, kHeight});
         presented_ = true;
     }
 
     IWindowSystem& ws_;
-    Surface image_;
+    Image image_;
     Hwnd hwnd_ = kNoWindow;
     Hwnd edit_ = kNoWindow;
     int changes_ = 0;

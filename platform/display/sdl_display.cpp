@@ -8,8 +8,8 @@
 #include <map>
 
 #include "platform/display/sdl_keys.h"
-#include "platform/gfx/painter.h"
 #include "platform/display/x11_extras.h"
+#include "platform/gfx/painter.h"
 #include "platform/window/keys.h"
 
 namespace kestry::platform {
@@ -321,7 +321,8 @@ public:
             SDL_Rect b, u;
             if (SDL_GetDisplayBounds(i, &b) != 0) continue;
             if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-            out.push_back({Logical(Rect::FromXywh(b.x, b.y, b.w, b.h)), Logical(Rect::FromXywh(u.x, u.y, u.w, u.h)), dpi_});
+            out.push_back(
+                {Logical(Rect::FromXywh(b.x, b.y, b.w, b.h)), Logical(Rect::FromXywh(u.x, u.y, u.w, u.h)), dpi_});
         }
         return out;
     }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gfx/surface.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/surface.h"
 
 namespace kestry::platform {
 

@@ -48,6 +48,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IEditText> CreateDefaultEditText() { return std::make_unique<RendererEditText>(); }
+std::unique_ptr<IEditText> CreateDefaultEditText()
+{
+    return std::make_unique<RendererEditText>();
+}
 
 }  // namespace kestry::platform

@@ -54,8 +54,10 @@ bool WindowSystemImpl::PostMessage(Hwnd hwnd, uint32_t message, WParam wParam, L
         }
         Entry e;
         e.msg = m;
-        if (IsUiThread()) e.msg.pt = cursor_;
-        else e.stampPoint = true;
+        if (IsUiThread())
+            e.msg.pt = cursor_;
+        else
+            e.stampPoint = true;
         queue_.push_back(std::move(e));
     }
     if (!IsUiThread()) display_.Wake();

@@ -121,9 +121,9 @@ private:
         std::map<uint32_t, Timer> timers;
         std::unique_ptr<EditControl> edit;
         Argb layeredBackground = 0xFF000000;
-        Surface base;  // the last presented client image, kept while edits are drawn over it
+        Surface base;                         // the last presented client image, kept while edits are drawn over it
         std::atomic<bool> editsDirty{false};  // set from any thread
-        Rect editArea;                         // where edits were last drawn over base
+        Rect editArea;                        // where edits were last drawn over base
         // Guarded by mu_: written by Invalidate from any thread.
         Rect dirty;
         Rect painting;

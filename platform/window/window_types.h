@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/surface.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/surface.h"
 #include "platform/window/messages.h"
 
 namespace kestry::platform {
