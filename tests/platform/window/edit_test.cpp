@@ -263,3 +263,50 @@ TEST_F(EditTest, ColoursAreAskedOfTheParentAndDrawnOverItsImage)
 
 }  // namespace
 }  // namespace kestry::platform::testing
+
+namespace kestry::platform::testing {
+namespace {
+
+int InkPixels(const Surface& s, const Rect& r, Argb background)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (s.Pixel(x, y) != background) ++n;
+    return n;
+}
+
+TEST_F(EditTest, TextAndCaretAreDrawnAndTheCaretBlinks)
+{
+    parentR.hook = [](Hwnd, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
+        if (m != WM_CTLCOLOREDIT) return std::nullopt;
+        auto* c = reinterpret_cast<EditColours*>(w);
+        c->textColour = 0xFFFFFF;
+        c->backColour = 0x0A0A0A;
+        return 1;
+    };
+    Hwnd e = MakeEdit(ES_AUTOHSCROLL, 103, Rect::FromXywh(20, 20, 200, 30));
+    ws.Edit(e)->SetFont("Segoe UI", 16);
+    Surface img(300, 200);
+    img.Clear(0xFF336699);
+    ws.Present(parent, img, Rect{0, 0, 300, 200});
+    Rect area = Rect::FromXywh(20, 20, 200, 30);
+    int empty = InkPixels(display.Presented(parent), area, 0xFF0A0A0A);  // only the caret
+    display.InjectText("Hello 1600");
+    Pump();
+    int typed = InkPixels(display.Presented(parent), area, 0xFF0A0A0A);
+    EXPECT_GT(typed, empty + 50);
+
+    // 530 ms later the caret is hidden, and back after another 530 ms.
+    clock.Advance(530);
+    Pump();
+    int blinkOff = InkPixels(display.Presented(parent), area, 0xFF0A0A0A);
+    clock.Advance(530);
+    Pump();
+    int blinkOn = InkPixels(display.Presented(parent), area, 0xFF0A0A0A);
+    EXPECT_LT(blinkOff, blinkOn);
+    EXPECT_EQ(blinkOn, typed);
+}
+
+}  // namespace
+}  // namespace kestry::platform::testing
