@@ -6,8 +6,10 @@
 #include <sstream>
 #include <utility>
 
+#include "cli/cli_store.h"
 #include "device/device_query.h"
 #include "device/hid_device_manager.h"
+#include "device/query_store_writer.h"
 #include "platform/core/paths.h"
 #include "platform/locale/locale.h"
 #include "platform/settings/keyfile_settings_store.h"
@@ -26,18 +28,23 @@ using device::DeviceSnapshot;
 using device::HidDeviceManager;
 
 const char kUsage[] =
-    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] COMMAND\n"
+    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] [--db PATH]\n"
+    "                        COMMAND\n"
     "commands:\n"
     "  list      one line per supported device interface\n"
-    "  query     read versions, battery, DPI levels and stored settings of the current device\n"
+    "  query     read versions, battery, DPI levels and stored settings of the current device,\n"
+    "            and store the settings in the current profile of the database\n"
+    "  settings  every setting of the current profile, one key=value per line\n"
     "  describe  the devices of config.xml and the buttons of the current device's file\n"
-    "  text ID   the language text ID of the current language (--lang ID picks another)\n";
+    "  text ID   the language text ID of the current language (--lang ID picks another)\n"
+    "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
 
 struct Options {
     bool simulate = false;
     std::string simulateSetup = "cable";
     bool simLog = false;
     std::string lang;
+    std::string dbPath;
     std::string command;
     std::vector<std::string> operands;
 };
@@ -52,7 +59,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+        if (a == "--db" || a.rfind("--db=", 0) == 0) {
+            o.dbPath = a == "--db" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(5);
+            if (o.dbPath.empty()) {
+                err << "kestry-mouse-cli: --db needs a path\n";
+                return false;
+            }
+        } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
             if (a == "--lang" && i + 1 == args.size()) {
                 err << "kestry-mouse-cli: --lang needs a language id\n";
                 return false;
@@ -99,12 +112,17 @@ public:
     void ShowBattery(int, int, int) override {}
     void SetMouseVersionLabel(const std::string&) override {}
     void SetReceiverVersionLabel(const std::string&) override {}
-    void StoreSetting(const std::string& key, int value) override { settings.emplace_back(key, value); }
+    void StoreSetting(const std::string& key, int value) override
+    {
+        settings.emplace_back(key, value);
+        if (writer) writer->StoreSetting(key, value);
+    }
     void QueueTask(int) override {}
     std::string LanguageText(int id) override { return id == 551 ? "Mouse" : id == 552 ? "Receiver" : ""; }
 
     int lostModeByte = -1;
     std::vector<std::pair<std::string, int>> settings;
+    device::QueryStoreWriter* writer = nullptr;  // the store part: values for the current profile
 };
 
 // Opens and identifies every supported interface, picks the device type to
@@ -154,7 +172,7 @@ std::string Hex4(int v)
     return s.str();
 }
 
-int CmdList(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
+int CmdList(HidDeviceManager& manager, const std::string& /*dbPath*/, std::ostream& out, std::ostream& err)
 {
     RefreshDevices(manager);
     auto records = manager.Records();
@@ -178,7 +196,7 @@ bool ReceiverWithMouseAway(HidDeviceManager& manager)
     return false;
 }
 
-int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
+int CmdQuery(HidDeviceManager& manager, const std::string& dbPath, std::ostream& out, std::ostream& err)
 {
     RefreshDevices(manager);
     if (manager.Records().empty()) return ReportNoDevice(manager, err);
@@ -189,8 +207,13 @@ int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
             err << "kestry-mouse-cli: the device did not answer\n";
         return kExitNoDevice;
     }
+    // What the query reads goes into the current profile of the database.
+    store::ConfigStore store;
+    int profile = store.OpenPath(dbPath) ? CurrentProfile(store) : 0;
+    device::QueryStoreWriter writer(store, profile);
     device::DeviceQuery query(manager);
     QueryCollector host;
+    if (profile > 0) host.writer = &writer;
     if (!query.GetMouseData(host)) {
         if (query.LastFailure() == device::QueryFailure::MouseNotReachable)
             err << "kestry-mouse-cli: the mouse is not reachable through the receiver (switched off or out of range)\n";
@@ -209,6 +232,10 @@ int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
     for (int dpi : s.dpiLevels) out << " " << dpi;
     out << "\n";
     for (const auto& [key, value] : host.settings) out << key << "=" << value << "\n";
+    if (profile < 1 || !writer.Commit()) {
+        err << "kestry-mouse-cli: the settings were not stored in " << dbPath << " (KM_TRACE=1 shows why)\n";
+        return kExitStore;
+    }
     return kExitOk;
 }
 
@@ -235,6 +262,16 @@ bool LoadConfig(const Context& ctx, resources::DeviceConfig& config, std::ostrea
     return false;
 }
 
+// The tag that names the database: the current device's of config.xml. Until config.xml can be
+// read it is the default tag.
+std::string DeviceTag(const Context& ctx)
+{
+    resources::DeviceConfig config;
+    if (!resources::ReadConfigXml(resources::ConfigFilePath(ctx.programFolder), SkinFolder(ctx), config, nullptr))
+        return kDefaultDeviceTag;
+    return resources::SelectCurrentDevice(config).tag;
+}
+
 // The language this run would use: --lang, else what the program would pick
 // at start-up (stored id, else the desktop language, falling back to a
 // shipped language when there is no file). Nothing is stored.
@@ -246,7 +283,7 @@ int RunLanguage(const Options& o, const Context& ctx)
                                         [](int id) { return resources::LanguageFileExists(id); });
 }
 
-int CmdText(const Options& o, const Context& ctx, std::ostream& out, std::ostream& err)
+int CmdText(const Options& o, const Context& ctx, const std::string& /*dbPath*/, std::ostream& out, std::ostream& err)
 {
     if (o.operands.empty() || !IsNumber(o.operands[0])) {
         err << "kestry-mouse-cli: text needs a text number\n" << kUsage;
@@ -268,7 +305,7 @@ int CmdText(const Options& o, const Context& ctx, std::ostream& out, std::ostrea
     return kExitOk;
 }
 
-int CmdDescribe(const Options& o, const Context& ctx, std::ostream& out, std::ostream& err)
+int CmdDescribe(const Options& o, const Context& ctx, const std::string& dbPath, std::ostream& out, std::ostream& err)
 {
     resources::DeviceConfig config;
     if (!LoadConfig(ctx, config, err)) return kExitNoDevice;
@@ -278,7 +315,7 @@ int CmdDescribe(const Options& o, const Context& ctx, std::ostream& out, std::os
             << Hex4(m.vid) << ":" << Hex4(m.pid) << " " << m.description << " " << m.interfaceText << "\n";
     }
     const resources::CurrentDevice current = resources::SelectCurrentDevice(config);
-    out << "database: " << store::ConfigStore::DatabasePath(platform::GetUserDataFolder(), current.tag) << "\n";
+    out << "database: " << dbPath << "\n";
 
     resources::SetLanguageFolder(ctx.programFolder + "language/");
     const int language = RunLanguage(o, ctx);
@@ -318,13 +355,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const Context ctx{env.programFolder.empty() ? platform::ProgramFolder() : env.programFolder,
                       env.settings ? env.settings : &userSettings};
 
+    // The database: --db, else the per-user file named by the current device's tag.
+    const std::string dbPath = DatabasePath(o.dbPath, env.userDataFolder, DeviceTag(ctx));
+    if (o.command == "settings") return CmdSettings(dbPath, out, err);
+
     // Commands that only read the data files.
-    using FileCommand = int (*)(const Options&, const Context&, std::ostream&, std::ostream&);
+    using FileCommand = int (*)(const Options&, const Context&, const std::string&, std::ostream&, std::ostream&);
     static const std::map<std::string, FileCommand> kFileCommands = {{"text", CmdText}, {"describe", CmdDescribe}};
     if (auto fileCommand = kFileCommands.find(o.command); fileCommand != kFileCommands.end())
-        return fileCommand->second(o, ctx, out, err);
+        return fileCommand->second(o, ctx, dbPath, out, err);
 
-    using Command = int (*)(HidDeviceManager&, std::ostream&, std::ostream&);
+    using Command = int (*)(HidDeviceManager&, const std::string&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> kCommandTable = {{"list", CmdList}, {"query", CmdQuery}};
     auto command = kCommandTable.find(o.command);
     if (command == kCommandTable.end()) {
@@ -347,7 +388,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     resources::DeviceConfig config;
     LoadConfig(ctx, config, err);
     resources::FillAllowList(config, manager);
-    return command->second(manager, out, err);
+    return command->second(manager, dbPath, out, err);
 }
 
 CliEnvironment DefaultEnvironment()

@@ -18,6 +18,7 @@ enum ExitCode : int {
     kExitNoDevice = 1,  // no supported device, or it did not answer
     kExitUsage = 2,
     kExitNoText = 3,  // `text`: the language file or the text number is missing
+    kExitStore = 4,   // the database could not be opened, read or written
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the
@@ -33,6 +34,8 @@ struct CliEnvironment {
     std::string programFolder;
     // The user's settings (stored language id); null means the user's settings file.
     platform::ISettingsStore* settings = nullptr;
+    // Folder that holds "db/"; empty: the per-user data folder.
+    std::string userDataFolder;
 };
 
 // The environment of the installed tool: hidraw, or the simulator on --simulate.

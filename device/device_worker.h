@@ -9,6 +9,7 @@
 #include "device/device_query.h"
 #include "device/device_window.h"
 #include "device/hid_device_manager.h"
+#include "device/query_store_writer.h"
 #include "device/thread_basic.h"
 #include "platform/hid/hotplug.h"
 
@@ -97,6 +98,8 @@ private:
     void RestorePage(int selector);
     void RestoreEverything();
     bool FullRead();  // device query, then the pages on success
+    // The device query; the values it reads go to the current profile in one transaction.
+    bool QueryMouse();
 
     // The connection-lost display.
     void DeviceConnectState(int modeByte);
@@ -112,9 +115,11 @@ private:
         void StoreSetting(const std::string& key, int value) override;
         void QueueTask(int taskCode) override { w_.QueueTask(taskCode); }
         std::string LanguageText(int id) override { return w_.window_.LanguageText(id); }
+        void SetWriter(QueryStoreWriter* writer) { writer_ = writer; }
 
     private:
         DeviceWorker& w_;
+        QueryStoreWriter* writer_ = nullptr;
     };
 
     HidDeviceManager& manager_;

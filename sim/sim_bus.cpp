@@ -99,6 +99,7 @@ void SimBus::Unplug(size_t index)
         devices_[index]->plugged = false;
         devices_[index]->inbox.clear();
         ++generations_[index];
+        arrived_.notify_all();
     }
     Announce(platform::HotplugEventKind::Removal, index);
 }
@@ -225,6 +226,7 @@ std::unique_ptr<platform::IHidDevice> SimBus::Open(const std::string& path, uint
 void SimBus::Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs)
 {
     d.inbox.push_back({clock_.NowMs() + delayMs, std::move(bytes)});
+    arrived_.notify_all();
 }
 
 void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
@@ -305,10 +307,10 @@ int SimBus::Read(size_t index, uint64_t generation, bool vendorCollection, uint8
         if (now >= deadline) return 0;
         uint64_t wait = deadline - now;
         if (vendorCollection && !d.inbox.empty()) wait = std::min(wait, d.inbox.front().dueMs - now);
-        lock.unlock();
-        // Real time: short slices so that a report queued from another thread is seen soon.
-        clock_.Sleep(static_cast<uint32_t>(std::min<uint64_t>(wait, 2)));
-        lock.lock();
+        const size_t queued = d.inbox.size();
+        const uint64_t gen = generations_[index];
+        clock_.WaitFor(arrived_, lock, static_cast<uint32_t>(wait),
+                       [&] { return d.inbox.size() != queued || generations_[index] != gen; });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -115,6 +116,7 @@ private:
 
     platform::IClock& clock_;
     mutable std::mutex mutex_;
+    std::condition_variable arrived_;  // an input report was queued, or a device unplugged
     std::vector<std::unique_ptr<SimDevice>> devices_;
     std::vector<uint64_t> generations_;  // bumped at each unplug, so old handles stay dead
     std::vector<LoggedReport> log_;

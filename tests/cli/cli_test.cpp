@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/settings/memory_settings_store.h"
 #include "sim/sim_bus.h"
+#include "store/sqlite_db.h"
 
 using namespace kestry;
 
@@ -17,6 +23,34 @@ std::string BinFolder()
     const char* dir = std::getenv("KM_BIN_DIR");
     return dir ? std::string(dir) + "/" : std::string("bin/");
 }
+
+// The tool's per-user data folder in these tests: a fresh temp folder per test process, so that no
+// run touches the real user's database.
+class TestDataFolder {
+public:
+    static const std::string& Path()
+    {
+        static TestDataFolder folder;
+        return folder.path_;
+    }
+
+private:
+    TestDataFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "km-cli-XXXXXX").string();
+        root_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        path_ = root_.empty() ? std::string() : root_ + "/Kestry Mouse Files/";
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::create_directories(path_, ec);
+    }
+    ~TestDataFolder()
+    {
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    std::string root_;
+    std::string path_;
+};
 
 // Runs the tool in-process against a simulated bus on a fake clock. `prepare`
 // may change the bus after its set-up (faults, extra devices).
@@ -33,6 +67,7 @@ CliRun RunTool(std::vector<std::string> args, std::function<void(sim::SimBus&)> 
     platform::MemorySettingsStore noSettings;
     cli::CliEnvironment env;
     env.clock = &clock;
+    env.userDataFolder = TestDataFolder::Path();
     env.programFolder = programFolder;
     env.settings = settings ? settings : &noSettings;
     env.makeBackend = [&](const std::string& simulate, bool simLog,
@@ -219,4 +254,83 @@ TEST(Cli, AllowListComesFromConfigXml)
     auto d = RunTool({"describe"}, {}, nullptr, "/nonexistent/");
     EXPECT_EQ(d.code, 1);
     EXPECT_TRUE(Contains(d.err, "cannot use /nonexistent/config.xml")) << d.err;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void SetMouse(sim::SimBus& bus, uint16_t dpi0, uint8_t reportRate, uint16_t deepSleep)
+{
+    bus.WithDevice(0, [&](sim::SimDevice& d) {
+        d.mouse->settings.dpiLevels[0] = dpi0;
+        d.mouse->settings.reportRate = reportRate;
+        d.mouse->settings.deepSleep = deepSleep;
+        d.mouse->settings.highspeedMode = 1;
+    });
+}
+
+}  // namespace
+
+TEST(Cli, QueryStoresWhatItReadAndSettingsShowsIt)
+{
+    const std::string db = TestDataFolder::Path() + "db/km01_datav3.db";
+    auto none = RunTool({"settings"});
+    EXPECT_EQ(none.code, cli::kExitStore);
+    EXPECT_TRUE(Contains(none.err, "no database at " + db)) << none.err;
+
+    auto query = RunTool({"--simulate", "query"}, [](sim::SimBus& b) { SetMouse(b, 19, 1, 300); });
+    ASSERT_EQ(query.code, 0) << query.err;
+    auto settings = RunTool({"--simulate", "settings"});
+    ASSERT_EQ(settings.code, 0) << settings.err;
+    auto lines = Lines(settings.out);
+    EXPECT_EQ(lines.size(), 35u) << settings.out;
+    for (const char* line : {"version=1.0.1", "dpi_group0_value=1000", "dpi_group5_value=12000", "report_rate=1",
+                             "highspeed_mode=1", "light_sleep=60", "deep_sleep=300", "dpi_index=1"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << settings.out;
+
+    // A later query updates the same rows of the same profile.
+    ASSERT_EQ(RunTool({"--simulate", "query"}, [](sim::SimBus& b) { SetMouse(b, 31, 0, 600); }).code, 0);
+    lines = Lines(RunTool({"settings", "--db", db}).out);
+    EXPECT_EQ(lines.size(), 35u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dpi_group0_value=1600"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "deep_sleep=600"), lines.end());
+
+    store::SQLiteDB check;
+    ASSERT_TRUE(check.Open(db.c_str(), store::kOpenReadWrite));
+    std::string integrity;
+    check.Exec(
+        "PRAGMA integrity_check",
+        [](void* arg, int, char** values, char**) {
+            *static_cast<std::string*>(arg) += values[0];
+            return 0;
+        },
+        &integrity);
+    EXPECT_EQ(integrity, "ok");
+}
+
+TEST(Cli, QueryIntoADamagedDatabaseReportsItAndLeavesTheFileAlone)
+{
+    const std::string db = TestDataFolder::Path() + "notes.txt";
+    std::ofstream(db) << "my notes, not a database";
+    ASSERT_EQ(ReadBytes(db), "my notes, not a database");
+    auto r = RunTool({"--simulate", "--db=" + db, "query"});
+    EXPECT_EQ(r.code, cli::kExitStore);
+    EXPECT_TRUE(Contains(r.out, "report_rate=3")) << r.out;  // what was read is still shown
+    EXPECT_TRUE(Contains(r.err, "the settings were not stored in " + db)) << r.err;
+    EXPECT_EQ(ReadBytes(db), "my notes, not a database");
+    EXPECT_EQ(RunTool({"settings", "--db", db}).code, cli::kExitStore);
+    EXPECT_EQ(RunTool({"settings", "--db"}).code, cli::kExitUsage);
 }
