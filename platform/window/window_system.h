@@ -130,7 +130,7 @@ public:
     virtual Hwnd GetCapture() const = 0;
     // TME_LEAVE and/or TME_HOVER for the window under the cursor; hover after hoverMs.
     virtual bool TrackMouseEvent(Hwnd hwnd, uint32_t flags, uint32_t hoverMs = HOVER_DEFAULT) = 0;
-    virtual Point GetCursorPos() const = 0;  // screen coordinates
+    virtual Point GetCursorPos() const = 0;  // screen coordinates, now (not as of the last message)
     // Whether the virtual key is down now (VK_MENU, VK_SHIFT, VK_CONTROL, letters, ...).
     virtual bool KeyDown(uint32_t vk) const = 0;
     // Process-wide pointer shape; kept until changed.

@@ -65,7 +65,7 @@ public:
     void ReleaseCapture() override;
     Hwnd GetCapture() const override { return capture_; }
     bool TrackMouseEvent(Hwnd hwnd, uint32_t flags, uint32_t hoverMs) override;
-    Point GetCursorPos() const override { return cursor_; }
+    Point GetCursorPos() const override { return display_.CursorPos(); }
     bool KeyDown(uint32_t vk) const override;
     void SetCursor(CursorKind kind) override;
     CursorKind GetCursor() const override { return cursorKind_; }
