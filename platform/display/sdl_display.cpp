@@ -148,7 +148,10 @@ public:
     }
     void Raise(Hwnd h) override
     {
-        if (SDL_Window* w = Win(h)) SDL_RaiseWindow(w);
+        SDL_Window* w = Win(h);
+        if (!w) return;
+        SDL_RaiseWindow(w);
+        if (!(SDL_GetWindowFlags(w) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP))) x11::Activate(w);
     }
     void Minimize(Hwnd h) override
     {

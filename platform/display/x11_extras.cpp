@@ -70,6 +70,23 @@ bool BeginMove(SDL_Window* window, Point screen)
     return true;
 }
 
+void Activate(SDL_Window* window)
+{
+    Display* dpy;
+    ::Window win;
+    if (!Native(window, dpy, win)) return;
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;  // source: pager
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
 void SetShape(SDL_Window* window, const std::vector<uint8_t>& mask, int width, int height)
 {
     Display* dpy;

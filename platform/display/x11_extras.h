@@ -16,6 +16,10 @@ namespace kestry::platform::x11 {
 // supports it; false otherwise.
 bool BeginMove(SDL_Window* window, Point screen);
 
+// Asks the window manager to activate the window as a pager would
+// (_NET_ACTIVE_WINDOW, source 2), which focus-stealing prevention lets through.
+void Activate(SDL_Window* window);
+
 // Cuts the window to a 1-bit mask (rows of ceil(width / 8) bytes, least
 // significant bit first); an empty mask restores the full rectangle.
 void SetShape(SDL_Window* window, const std::vector<uint8_t>& mask, int width, int height);
