@@ -1,0 +1,513 @@
+#include "platform/display/sdl_display.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/display/sdl_keys.h"
+#include "platform/display/x11_extras.h"
+#include "platform/gfx/painter.h"
+#include "platform/window/keys.h"
+
+namespace kestry::platform {
+namespace {
+
+uint32_t Mods()
+{
+    SDL_Keymod m = SDL_GetModState();
+    uint32_t out = 0;
+    if (m & KMOD_SHIFT) out |= kModShift;
+    if (m & KMOD_CTRL) out |= kModCtrl;
+    if (m & KMOD_ALT) out |= kModAlt;
+    return out;
+}
+
+class SdlDisplay : public IDisplay {
+    struct Native {
+        SDL_Window* window = nullptr;
+        bool layered = false;
+        bool shaped = false;
+        std::vector<uint8_t> mask;
+    };
+
+public:
+    bool Init(std::string* error)
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        wakeEvent_ = SDL_RegisterEvents(1);
+        SDL_StopTextInput();
+        int dpi = x11::ReadXftDpi();
+        if (dpi <= 0) {
+            const char* scale = std::getenv("GDK_SCALE");
+            int s = scale ? std::atoi(scale) : 0;
+            dpi = s > 0 ? s * 96 : 96;
+        }
+        dpi_ = dpi;
+        return true;
+    }
+
+    ~SdlDisplay() override
+    {
+        for (auto& [h, w] : windows_) SDL_DestroyWindow(w.window);
+        for (auto& [k, c] : cursors_) SDL_FreeCursor(c);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void SetScale(double scale) override { scale_ = scale > 0 ? scale : 1.0; }
+
+    int Phys(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+    Rect Phys(const Rect& r) const { return {Phys(r.left), Phys(r.top), Phys(r.right), Phys(r.bottom)}; }
+    int Logical(int v) const { return static_cast<int>(std::floor(v / scale_)); }
+    Point Logical(Point p) const { return {Logical(p.x), Logical(p.y)}; }
+    Rect Logical(const Rect& r) const { return {Logical(r.left), Logical(r.top), Logical(r.right), Logical(r.bottom)}; }
+
+    bool CreateWindow(Hwnd hwnd, const NativeWindowDesc& desc) override
+    {
+        NativeWindowDesc d = desc;
+        d.rect = Phys(desc.rect);
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        if (d.tool) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+        if (d.kind == WindowKind::PopupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+        if (d.kind == WindowKind::Tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+        if (d.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.rect.left, d.rect.top, std::max(1, d.rect.Width()),
+                                         std::max(1, d.rect.Height()), flags);
+        if (!w) return false;
+        Native& n = windows_[hwnd];
+        n.window = w;
+        n.layered = d.layered;
+        ids_[SDL_GetWindowID(w)] = hwnd;
+        return true;
+    }
+
+    void DestroyWindow(Hwnd hwnd) override
+    {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        ids_.erase(SDL_GetWindowID(it->second.window));
+        SDL_DestroyWindow(it->second.window);
+        windows_.erase(it);
+    }
+
+    SDL_Window* Win(Hwnd h) const
+    {
+        auto it = windows_.find(h);
+        return it == windows_.end() ? nullptr : it->second.window;
+    }
+
+    void ShowWindow(Hwnd h, bool show, bool activate) override
+    {
+        SDL_Window* w = Win(h);
+        if (!w) return;
+        if (!show) {
+            SDL_HideWindow(w);
+            return;
+        }
+        SDL_ShowWindow(w);
+        if (activate) SDL_RaiseWindow(w);
+    }
+
+    void MoveWindow(Hwnd h, const Rect& logical) override
+    {
+        Rect r = Phys(logical);
+        SDL_Window* w = Win(h);
+        if (!w) return;
+        int cw, ch;
+        SDL_GetWindowSize(w, &cw, &ch);
+        if (cw != r.Width() || ch != r.Height()) SDL_SetWindowSize(w, std::max(1, r.Width()), std::max(1, r.Height()));
+        SDL_SetWindowPosition(w, r.left, r.top);
+    }
+
+    void SetTitle(Hwnd h, const std::string& title) override
+    {
+        if (SDL_Window* w = Win(h)) SDL_SetWindowTitle(w, title.c_str());
+    }
+    void SetTopmost(Hwnd h, bool topmost) override
+    {
+        if (SDL_Window* w = Win(h)) SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
+    }
+    // SDL fixes the taskbar hint at creation; a later change is not carried out.
+    void SetToolWindow(Hwnd, bool) override {}
+    void SetModalFor(Hwnd h, Hwnd owner) override
+    {
+        SDL_Window* w = Win(h);
+        SDL_Window* o = Win(owner);
+        if (w && o) SDL_SetWindowModalFor(w, o);
+    }
+    void Raise(Hwnd h) override
+    {
+        SDL_Window* w = Win(h);
+        if (!w) return;
+        SDL_RaiseWindow(w);
+        if (!(SDL_GetWindowFlags(w) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP))) x11::Activate(w);
+    }
+    void Minimize(Hwnd h) override
+    {
+        if (SDL_Window* w = Win(h)) SDL_MinimizeWindow(w);
+    }
+    void Restore(Hwnd h) override
+    {
+        if (SDL_Window* w = Win(h)) SDL_RestoreWindow(w);
+    }
+
+    void SetIcon(Hwnd h, const Surface& image) override
+    {
+        SDL_Window* w = Win(h);
+        if (!w || image.Empty()) return;
+        // SDL wants straight alpha.
+        Surface straight = image.Copy();
+        for (int y = 0; y < straight.Height(); ++y) {
+            Argb* row = straight.Row(y);
+            for (int x = 0; x < straight.Width(); ++x) {
+                uint32_t a = row[x] >> 24;
+                if (a == 0 || a == 255) continue;
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, c * 255 / a); };
+                row[x] =
+                    (a << 24) | (un((row[x] >> 16) & 0xFF) << 16) | (un((row[x] >> 8) & 0xFF) << 8) | un(row[x] & 0xFF);
+            }
+        }
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(straight.Row(0), straight.Width(), straight.Height(), 32,
+                                                            straight.Stride(), SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SetWindowIcon(w, s);
+        SDL_FreeSurface(s);
+    }
+
+    void Present(Hwnd h, const Surface& logical, const Rect& logicalDirty, bool layered, Argb background) override
+    {
+        auto it = windows_.find(h);
+        if (it == windows_.end() || logical.Empty()) return;
+        Surface stretched;
+        Rect dirty = logicalDirty;
+        if (scale_ != 1.0) {
+            // Not DPI-aware: the screen shows the logical image stretched.
+            stretched = Surface(Phys(logical.Width()), Phys(logical.Height()));
+            Painter p(stretched);
+            p.StretchBlit(logical, {0, 0, logical.Width(), logical.Height()},
+                          {0, 0, stretched.Width(), stretched.Height()}, BlendMode::SourceCopy);
+            dirty = {0, 0, stretched.Width(), stretched.Height()};
+        }
+        const Surface& image = scale_ != 1.0 ? stretched : logical;
+        Native& n = it->second;
+        SDL_Surface* target = SDL_GetWindowSurface(n.window);
+        if (!target) return;
+        Uint32 fmt = target->format->format;
+        if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) return;
+        Rect d = dirty.Intersect({0, 0, std::min(image.Width(), target->w), std::min(image.Height(), target->h)});
+        if (d.IsEmpty()) return;
+        image.Flush();
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        auto* base = static_cast<uint8_t*>(target->pixels);
+        for (int y = d.top; y < d.bottom; ++y) {
+            const Argb* src = image.Row(y) + d.left;
+            auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch) + d.left;
+            if (!layered) {
+                std::memcpy(dst, src, static_cast<size_t>(d.Width()) * 4);
+                continue;
+            }
+            // Without per-pixel alpha on screen: composite over the base colour;
+            // the shape mask cuts away what is mostly transparent.
+            for (int x = 0; x < d.Width(); ++x) {
+                uint32_t s = src[x];
+                uint32_t inv = 255 - (s >> 24);
+                auto ch = [&](int shift) {
+                    return (((s >> shift) & 0xFF) + (((background >> shift) & 0xFF) * inv + 127) / 255) & 0xFF;
+                };
+                dst[x] = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+            }
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        SDL_Rect rect{d.left, d.top, d.Width(), d.Height()};
+        SDL_UpdateWindowSurfaceRects(n.window, &rect, 1);
+        if (layered || n.shaped) UpdateShape(n, image, layered);
+    }
+
+    void UpdateShape(Native& n, const Surface& image, bool layered)
+    {
+        if (!layered) {
+            x11::SetShape(n.window, {}, 0, 0);
+            n.shaped = false;
+            n.mask.clear();
+            return;
+        }
+        int w = image.Width(), h = image.Height();
+        int stride = (w + 7) / 8;
+        std::vector<uint8_t> mask(static_cast<size_t>(stride) * h, 0);
+        for (int y = 0; y < h; ++y) {
+            const Argb* row = image.Row(y);
+            for (int x = 0; x < w; ++x)
+                if ((row[x] >> 24) >= 128)
+                    mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(1u << (x % 8));
+        }
+        if (mask == n.mask) return;
+        n.mask = std::move(mask);
+        x11::SetShape(n.window, n.mask, w, h);
+        n.shaped = true;
+    }
+
+    bool BeginMoveDrag(Hwnd h, Point screen) override
+    {
+        SDL_Window* w = Win(h);
+        return w && x11::BeginMove(w, {Phys(screen.x), Phys(screen.y)});
+    }
+
+    void SetCursor(CursorKind kind) override
+    {
+        std::vector<SDL_Window*> all;
+        for (auto& [h, n] : windows_) all.push_back(n.window);
+        if (kind == CursorKind::Help) {
+            if (x11::DefineHelpCursor(all)) {
+                helpShown_ = true;
+                return;
+            }
+            kind = CursorKind::Arrow;
+        }
+        if (helpShown_) {
+            x11::UndefineCursor(all);
+            helpShown_ = false;
+        }
+        SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+        switch (kind) {
+            case CursorKind::Wait:
+                id = SDL_SYSTEM_CURSOR_WAIT;
+                break;
+            case CursorKind::Cross:
+                id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+                break;
+            case CursorKind::SizeWE:
+                id = SDL_SYSTEM_CURSOR_SIZEWE;
+                break;
+            case CursorKind::SizeNS:
+                id = SDL_SYSTEM_CURSOR_SIZENS;
+                break;
+            case CursorKind::Hand:
+                id = SDL_SYSTEM_CURSOR_HAND;
+                break;
+            default:
+                break;
+        }
+        SDL_Cursor*& c = cursors_[id];
+        if (!c) c = SDL_CreateSystemCursor(id);
+        if (c) SDL_SetCursor(c);
+    }
+
+    void CaptureMouse(bool capture) override
+    {
+        captured_ = capture;
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    }
+
+    Point CursorPos() const override
+    {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return Logical(Point{x, y});
+    }
+
+    std::vector<Monitor> Monitors() const override
+    {
+        std::vector<Monitor> out;
+        int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect b, u;
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+            out.push_back(
+                {Logical(Rect::FromXywh(b.x, b.y, b.w, b.h)), Logical(Rect::FromXywh(u.x, u.y, u.w, u.h)), dpi_});
+        }
+        return out;
+    }
+
+    int Dpi() const override { return dpi_; }
+
+    void SetTextInput(bool on, const Rect& r) override
+    {
+        if (on) {
+            Rect p = Phys(r);
+            SDL_Rect rect{p.left, p.top, p.Width(), p.Height()};
+            SDL_SetTextInputRect(&rect);
+            if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+        } else if (SDL_IsTextInputActive()) {
+            SDL_StopTextInput();
+        }
+    }
+
+    bool SetClipboardText(const std::string& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+    std::string ClipboardText() override
+    {
+        char* t = SDL_GetClipboardText();
+        std::string out = t ? t : "";
+        SDL_free(t);
+        return out;
+    }
+
+    void Wait(int timeoutMs) override
+    {
+        if (timeoutMs < 0)
+            SDL_WaitEvent(nullptr);
+        else
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+    }
+
+    void Wake() override
+    {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+    }
+
+    bool Poll(DisplayEvent& out) override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (Translate(e, out)) return true;
+        }
+        return false;
+    }
+
+private:
+    Hwnd FromId(Uint32 id) const
+    {
+        auto it = ids_.find(id);
+        return it == ids_.end() ? kNoWindow : it->second;
+    }
+
+    Point ScreenPoint(Hwnd h, int x, int y) const
+    {
+        // While the mouse is captured (or the window is moving) ask the server:
+        // window-relative coordinates would lag behind the window's position.
+        if (captured_ || !Win(h)) return CursorPos();
+        int wx, wy;
+        SDL_GetWindowPosition(Win(h), &wx, &wy);
+        return Logical(Point{wx + x, wy + y});
+    }
+
+    bool Translate(const SDL_Event& e, DisplayEvent& out)
+    {
+        out = DisplayEvent();
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                out.type = DisplayEventType::MouseMove;
+                out.hwnd = FromId(e.motion.windowID);
+                out.screen = ScreenPoint(out.hwnd, e.motion.x, e.motion.y);
+                out.mods = Mods();
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    out.button = MouseButton::Left;
+                else if (e.button.button == SDL_BUTTON_RIGHT)
+                    out.button = MouseButton::Right;
+                else if (e.button.button == SDL_BUTTON_MIDDLE)
+                    out.button = MouseButton::Middle;
+                else
+                    return false;
+                out.type = e.type == SDL_MOUSEBUTTONDOWN ? DisplayEventType::MouseDown : DisplayEventType::MouseUp;
+                out.hwnd = FromId(e.button.windowID);
+                out.screen = ScreenPoint(out.hwnd, e.button.x, e.button.y);
+                out.mods = Mods();
+                return true;
+            case SDL_MOUSEWHEEL: {
+                int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (y == 0) return false;
+                out.type = DisplayEventType::Wheel;
+                out.hwnd = FromId(e.wheel.windowID);
+                out.screen = CursorPos();
+                out.wheelNotches = y;
+                out.mods = Mods();
+                return true;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.type = e.type == SDL_KEYDOWN ? DisplayEventType::KeyDown : DisplayEventType::KeyUp;
+                out.hwnd = FromId(e.key.windowID);
+                out.vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+                out.mods = Mods();
+                out.repeat = e.key.repeat != 0;
+                return out.vk != 0;
+            case SDL_TEXTINPUT:
+                out.type = DisplayEventType::Text;
+                out.hwnd = FromId(e.text.windowID);
+                out.text = e.text.text;
+                return true;
+            case SDL_TEXTEDITING:
+                out.type = DisplayEventType::TextEditing;
+                out.hwnd = FromId(e.edit.windowID);
+                out.text = e.edit.text;
+                return true;
+            case SDL_WINDOWEVENT: {
+                out.hwnd = FromId(e.window.windowID);
+                if (!out.hwnd) return false;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        out.type = DisplayEventType::Close;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.type = DisplayEventType::FocusGained;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.type = DisplayEventType::FocusLost;
+                        return true;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        out.type = DisplayEventType::MouseLeave;
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        out.type = DisplayEventType::Exposed;
+                        return true;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        out.type = DisplayEventType::Minimized;
+                        return true;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        out.type = DisplayEventType::Restored;
+                        return true;
+                    case SDL_WINDOWEVENT_MOVED:
+                        out.type = DisplayEventType::Moved;
+                        out.rect = Logical(Rect::FromXywh(e.window.data1, e.window.data2, 0, 0));
+                        return true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        out.type = DisplayEventType::Resized;
+                        out.rect = Logical(Rect::FromXywh(0, 0, e.window.data1, e.window.data2));
+                        return true;
+                    }
+                    default:
+                        return false;
+                }
+            }
+            default:
+                return false;  // SDL_QUIT and our own wake-ups included
+        }
+    }
+
+    std::map<Hwnd, Native> windows_;
+    std::map<Uint32, Hwnd> ids_;
+    std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+    Uint32 wakeEvent_ = 0;
+    int dpi_ = 96;
+    double scale_ = 1.0;
+    bool captured_ = false;
+    bool helpShown_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IDisplay> CreateSdlDisplay(std::string* error)
+{
+    auto d = std::make_unique<SdlDisplay>();
+    if (!d->Init(error)) return nullptr;
+    return d;
+}
+
+}  // namespace kestry::platform
