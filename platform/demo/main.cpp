@@ -4,6 +4,11 @@
 //   platform-demo --headless --screenshot FILE
 //                                      draws once, writes FILE (PNG) and exits
 //   platform-demo --exit-after MS      a real window that closes itself (for checks)
+//   platform-demo --layered            the window has per-pixel alpha: rounded,
+//                                      transparent corners and a translucent band
+//   platform-demo --extra-windows      also a tool window and a topmost window
+//   platform-demo --report             prints the work area and each press
+//                                      (client coordinates) on standard output
 
 #include <cairo.h>
 
@@ -31,6 +36,47 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr uint32_t kEditId = 103;
 constexpr uint32_t kExitTimer = 1;
+constexpr int kCornerRadius = 48;
+// The translucent band of the layered window: half-transparent black.
+constexpr Rect kBand{560, 150, 640, 250};
+
+struct Options {
+    bool layered = false;
+    bool extraWindows = false;
+    bool report = false;
+};
+
+// A small plain window: the tool window and the topmost window.
+class PlainWindow : public IWindowHandler {
+public:
+    PlainWindow(IWindowSystem& ws, Argb colour) : ws_(ws), colour_(colour) {}
+
+    Hwnd Create(const std::string& title, uint32_t exStyle, Rect rect)
+    {
+        WindowDesc d;
+        d.title = title;
+        d.style = WS_POPUP | WS_VISIBLE;
+        d.exStyle = exStyle;
+        d.rect = rect;
+        hwnd_ = ws_.Create(d, this);
+        return hwnd_;
+    }
+
+    LResult OnMessage(Hwnd h, uint32_t msg, WParam w, LParam l) override
+    {
+        if (msg != WM_PAINT) return ws_.DefWindowProc(h, msg, w, l);
+        Rect client = ws_.GetClientRect(h);
+        Surface back(client.Width(), client.Height());
+        back.Clear(colour_);
+        ws_.Present(h, back, client);
+        return 0;
+    }
+
+private:
+    IWindowSystem& ws_;
+    Argb colour_;
+    Hwnd hwnd_ = kNoWindow;
+};
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double radius)
 {
@@ -75,7 +121,7 @@ Image MakeImage()
 
 class DemoWindow : public IWindowHandler {
 public:
-    explicit DemoWindow(IWindowSystem& ws) : ws_(ws), image_(MakeImage()) {}
+    DemoWindow(IWindowSystem& ws, const Options& options) : ws_(ws), options_(options), image_(MakeImage()) {}
 
     Hwnd Create(int x, int y)
     {
@@ -85,6 +131,8 @@ public:
         d.rect = Rect::FromXywh(x, y, kWidth, kHeight);
         hwnd_ = ws_.Create(d, this);
         if (!hwnd_) return kNoWindow;
+        // Made layered after creation, as the dialogs do in their set-up.
+        if (options_.layered) ws_.SetExStyle(hwnd_, ws_.GetExStyle(hwnd_) | WS_EX_LAYERED);
         WindowDesc e;
         e.className = "EditWindow";
         e.baseClass = BaseClass::Edit;
@@ -116,6 +164,10 @@ public:
                 return 1;
             }
             case WM_LBUTTONDOWN:
+                if (options_.report) {
+                    std::printf("press %d %d\n", SignedLo(l), SignedHi(l));
+                    std::fflush(stdout);
+                }
                 // A press outside the edit ends editing, as the dialogs do; a
                 // press elsewhere moves the window.
                 ws_.SetFocus(h);
@@ -148,8 +200,17 @@ private:
     {
         Surface back(kWidth, kHeight);
         Painter p(back);
-        p.FillSolid({0, 0, kWidth, kHeight}, Color{0xFF141418});
-        p.FillSolid({0, 0, kWidth, 4}, Color{0xFFFF4B00});  // the highlight orange
+        if (options_.layered) {
+            // Transparent outside the rounded body; a translucent band on the right.
+            back.Clear(0);
+            p.FillRoundRect({0, 0, kWidth, kHeight}, kCornerRadius, Color{0xFF141418});
+            p.FillSolid(kBand, Color{0x80000000});
+        } else {
+            p.FillSolid({0, 0, kWidth, kHeight}, Color{0xFF141418});
+        }
+        // The highlight orange along the top, between the rounded corners.
+        int inset = options_.layered ? kCornerRadius : 0;
+        p.FillSolid({inset, 0, kWidth - inset, 4}, Color{0xFFFF4B00});
         // Shapes: a rectangle, a rounded rectangle, a circle and a frame.
         p.Fill(Rect::FromXywh(40, 40, 120, 80), Color{0xFF3399E6});
         p.FillRoundRect({180, 40, 120, 80}, 14, Color{0xFF4DCC66});
@@ -172,6 +233,7 @@ private:
     }
 
     IWindowSystem& ws_;
+    Options options_;
     Image image_;
     Hwnd hwnd_ = kNoWindow;
     Hwnd edit_ = kNoWindow;
@@ -181,7 +243,9 @@ private:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: platform-demo [--headless --screenshot FILE] [--exit-after MS] [--x X --y Y]\n");
+    std::fprintf(stderr,
+                 "usage: platform-demo [--headless --screenshot FILE] [--exit-after MS] [--x X --y Y]\n"
+                 "                     [--layered] [--extra-windows] [--report]\n");
     return 2;
 }
 
@@ -193,6 +257,7 @@ int main(int argc, char** argv)
     std::string screenshot;
     int x = 0, y = 0;
     int exitAfterMs = 0;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless")
@@ -205,6 +270,12 @@ int main(int argc, char** argv)
             x = std::atoi(argv[++i]);
         else if (a == "--y" && i + 1 < argc)
             y = std::atoi(argv[++i]);
+        else if (a == "--layered")
+            options.layered = true;
+        else if (a == "--extra-windows")
+            options.extraWindows = true;
+        else if (a == "--report")
+            options.report = true;
         else
             return Usage();
     }
@@ -225,10 +296,21 @@ int main(int argc, char** argv)
         display = sdlDisplay.get();
     }
     std::unique_ptr<IWindowSystem> ws = CreateWindowSystem(*display, SystemClock());
-    DemoWindow demo(*ws);
+    DemoWindow demo(*ws, options);
     if (!demo.Create(x, y)) {
         std::fprintf(stderr, "platform-demo: cannot create the window\n");
         return 1;
+    }
+    PlainWindow tool(*ws, 0xFF3399E6);
+    PlainWindow topmost(*ws, 0xFF4DCC66);
+    if (options.extraWindows) {
+        tool.Create("Kestry tool window", WS_EX_TOOLWINDOW, Rect::FromXywh(x + 660, y, 160, 100));
+        topmost.Create("Kestry topmost window", WS_EX_TOPMOST, Rect::FromXywh(x + 660, y + 140, 160, 100));
+    }
+    if (options.report) {
+        Rect work = ws->PrimaryMonitor().work;
+        std::printf("workarea %d %d %d %d\n", work.left, work.top, work.Width(), work.Height());
+        std::fflush(stdout);
     }
 
     Msg msg;

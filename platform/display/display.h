@@ -68,6 +68,8 @@ public:
     virtual void SetTitle(Hwnd hwnd, const std::string& title) = 0;
     virtual void SetTopmost(Hwnd hwnd, bool topmost) = 0;
     virtual void SetToolWindow(Hwnd hwnd, bool tool) = 0;
+    // The window became layered (per-pixel alpha) or stopped being layered.
+    virtual void SetLayered(Hwnd hwnd, bool layered) = 0;
     virtual void SetModalFor(Hwnd hwnd, Hwnd owner) = 0;
     virtual void Raise(Hwnd hwnd) = 0;
     virtual void Minimize(Hwnd hwnd) = 0;

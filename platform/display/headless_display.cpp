@@ -253,6 +253,13 @@ void HeadlessDisplay::SetToolWindow(Hwnd hwnd, bool tool)
     if (it != windows_.end()) it->second.desc.tool = tool;
 }
 
+void HeadlessDisplay::SetLayered(Hwnd hwnd, bool layered)
+{
+    std::lock_guard lock(mu_);
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end()) it->second.desc.layered = layered;
+}
+
 void HeadlessDisplay::SetModalFor(Hwnd hwnd, Hwnd owner)
 {
     std::lock_guard lock(mu_);

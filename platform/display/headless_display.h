@@ -75,6 +75,7 @@ public:
     void SetTitle(Hwnd hwnd, const std::string& title) override;
     void SetTopmost(Hwnd hwnd, bool topmost) override;
     void SetToolWindow(Hwnd hwnd, bool tool) override;
+    void SetLayered(Hwnd hwnd, bool layered) override;
     void SetModalFor(Hwnd hwnd, Hwnd owner) override;
     void Raise(Hwnd hwnd) override;
     void Minimize(Hwnd hwnd) override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "platform/display/sdl_keys.h"
 #include "platform/display/x11_extras.h"
@@ -28,8 +29,13 @@ uint32_t Mods()
 class SdlDisplay : public IDisplay {
     struct Native {
         SDL_Window* window = nullptr;
+        NativeWindowDesc desc;  // device pixels
         bool layered = false;
+        bool argb = false;  // made with a 32-bit visual: the compositor shows its alpha
         bool shaped = false;
+        bool shown = false;
+        Hwnd modalFor = kNoWindow;
+        Surface icon;
         std::vector<uint8_t> mask;
     };
 
@@ -42,6 +48,10 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The X11 framebuffer (shared memory) rather than a texture drawn by a
+        // renderer: it keeps the window visual's pixel format, so layered
+        // windows get ARGB, and it spares a texture upload per present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (error) *error = SDL_GetError();
             return false;
@@ -73,23 +83,76 @@ public:
     Point Logical(Point p) const { return {Logical(p.x), Logical(p.y)}; }
     Rect Logical(const Rect& r) const { return {Logical(r.left), Logical(r.top), Logical(r.right), Logical(r.bottom)}; }
 
-    bool CreateWindow(Hwnd hwnd, const NativeWindowDesc& desc) override
+    // Per-pixel alpha on screen needs a compositing manager and a 32-bit visual.
+    bool WantArgb(bool layered) { return layered && probe_.CompositorRunning() && probe_.ArgbVisual() != 0; }
+
+    SDL_Window* MakeWindow(const NativeWindowDesc& d, bool argb)
     {
-        NativeWindowDesc d = desc;
-        d.rect = Phys(desc.rect);
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (d.tool) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
         if (d.kind == WindowKind::PopupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
         if (d.kind == WindowKind::Tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
         if (d.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        // The visual hint applies to the next window only.
+        if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(probe_.ArgbVisual()).c_str());
         SDL_Window* w = SDL_CreateWindow(d.title.c_str(), d.rect.left, d.rect.top, std::max(1, d.rect.Width()),
                                          std::max(1, d.rect.Height()), flags);
+        if (argb) SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+        return w;
+    }
+
+    void Remake(Hwnd hwnd, Native& n, bool argb)
+    {
+        int x, y, cw, ch;
+        SDL_GetWindowPosition(n.window, &x, &y);
+        SDL_GetWindowSize(n.window, &cw, &ch);
+        NativeWindowDesc d = n.desc;
+        d.rect = Rect::FromXywh(x, y, cw, ch);
+        d.title = SDL_GetWindowTitle(n.window);
+        d.topmost = (SDL_GetWindowFlags(n.window) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+        SDL_Window* w = MakeWindow(d, argb);
+        if (!w) return;
+        ids_.erase(SDL_GetWindowID(n.window));
+        SDL_DestroyWindow(n.window);
+        n.window = w;
+        n.desc = d;
+        n.argb = argb;
+        n.shaped = false;
+        n.mask.clear();
+        ids_[SDL_GetWindowID(w)] = hwnd;
+        if (!n.icon.Empty()) ApplyIcon(w, n.icon);
+        if (SDL_Window* o = Win(n.modalFor)) SDL_SetWindowModalFor(w, o);
+        for (auto& [h, other] : windows_)
+            if (other.modalFor == hwnd) SDL_SetWindowModalFor(other.window, w);
+        if (n.shown) SDL_ShowWindow(w);
+    }
+
+    bool CreateWindow(Hwnd hwnd, const NativeWindowDesc& desc) override
+    {
+        NativeWindowDesc d = desc;
+        d.rect = Phys(desc.rect);
+        bool argb = WantArgb(d.layered);
+        SDL_Window* w = MakeWindow(d, argb);
         if (!w) return false;
         Native& n = windows_[hwnd];
         n.window = w;
+        n.desc = d;
         n.layered = d.layered;
+        n.argb = argb;
         ids_[SDL_GetWindowID(w)] = hwnd;
         return true;
+    }
+
+    void SetLayered(Hwnd hwnd, bool layered) override
+    {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        Native& n = it->second;
+        n.layered = layered;
+        n.desc.layered = layered;
+        // A window turned layered after creation gets its 32-bit visual now;
+        // the visual of an X window is fixed, so the window is made again.
+        if (layered && !n.argb && WantArgb(true)) Remake(hwnd, n, true);
     }
 
     void DestroyWindow(Hwnd hwnd) override
@@ -111,6 +174,7 @@ public:
     {
         SDL_Window* w = Win(h);
         if (!w) return;
+        windows_[h].shown = show;
         if (!show) {
             SDL_HideWindow(w);
             return;
@@ -144,6 +208,7 @@ public:
     {
         SDL_Window* w = Win(h);
         SDL_Window* o = Win(owner);
+        if (w) windows_[h].modalFor = owner;
         if (w && o) SDL_SetWindowModalFor(w, o);
     }
     void Raise(Hwnd h) override
@@ -166,6 +231,12 @@ public:
     {
         SDL_Window* w = Win(h);
         if (!w || image.Empty()) return;
+        windows_[h].icon = image.Copy();
+        ApplyIcon(w, image);
+    }
+
+    static void ApplyIcon(SDL_Window* w, const Surface& image)
+    {
         // SDL wants straight alpha.
         Surface straight = image.Copy();
         for (int y = 0; y < straight.Height(); ++y) {
@@ -210,10 +281,13 @@ public:
         image.Flush();
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         auto* base = static_cast<uint8_t*>(target->pixels);
+        // A 32-bit window takes the premultiplied pixels as they are and the
+        // compositor blends them over the desktop.
+        bool asIs = !layered || (n.argb && fmt == SDL_PIXELFORMAT_ARGB8888);
         for (int y = d.top; y < d.bottom; ++y) {
             const Argb* src = image.Row(y) + d.left;
             auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch) + d.left;
-            if (!layered) {
+            if (asIs) {
                 std::memcpy(dst, src, static_cast<size_t>(d.Width()) * 4);
                 continue;
             }
@@ -234,26 +308,31 @@ public:
         if (layered || n.shaped) UpdateShape(n, image, layered);
     }
 
+    // Layered windows without a compositor are cut to their mostly opaque
+    // pixels; with one, the alpha shows and only clicks on fully transparent
+    // pixels are let through to what lies below.
     void UpdateShape(Native& n, const Surface& image, bool layered)
     {
+        x11::ShapeKind kind = n.argb ? x11::ShapeKind::Input : x11::ShapeKind::Bounding;
         if (!layered) {
-            x11::SetShape(n.window, {}, 0, 0);
+            x11::SetShape(n.window, kind, {}, 0, 0);
             n.shaped = false;
             n.mask.clear();
             return;
         }
+        uint32_t threshold = n.argb ? 1 : 128;
         int w = image.Width(), h = image.Height();
         int stride = (w + 7) / 8;
         std::vector<uint8_t> mask(static_cast<size_t>(stride) * h, 0);
         for (int y = 0; y < h; ++y) {
             const Argb* row = image.Row(y);
             for (int x = 0; x < w; ++x)
-                if ((row[x] >> 24) >= 128)
+                if ((row[x] >> 24) >= threshold)
                     mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(1u << (x % 8));
         }
         if (mask == n.mask) return;
         n.mask = std::move(mask);
-        x11::SetShape(n.window, n.mask, w, h);
+        x11::SetShape(n.window, kind, n.mask, w, h);
         n.shaped = true;
     }
 
@@ -491,6 +570,7 @@ private:
         }
     }
 
+    x11::Probe probe_;
     std::map<Hwnd, Native> windows_;
     std::map<Uint32, Hwnd> ids_;
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;

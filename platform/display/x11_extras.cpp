@@ -87,19 +87,20 @@ void Activate(SDL_Window* window)
     XFlush(dpy);
 }
 
-void SetShape(SDL_Window* window, const std::vector<uint8_t>& mask, int width, int height)
+void SetShape(SDL_Window* window, ShapeKind kind, const std::vector<uint8_t>& mask, int width, int height)
 {
     Display* dpy;
     ::Window win;
     if (!Native(window, dpy, win)) return;
     int eventBase, errorBase;
     if (!XShapeQueryExtension(dpy, &eventBase, &errorBase)) return;
+    int which = kind == ShapeKind::Input ? ShapeInput : ShapeBounding;
     if (mask.empty()) {
-        XShapeCombineMask(dpy, win, ShapeBounding, 0, 0, None, ShapeSet);
+        XShapeCombineMask(dpy, win, which, 0, 0, None, ShapeSet);
     } else {
         Pixmap bitmap = XCreateBitmapFromData(dpy, win, reinterpret_cast<const char*>(mask.data()),
                                               static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XShapeCombineMask(dpy, win, ShapeBounding, 0, 0, bitmap, ShapeSet);
+        XShapeCombineMask(dpy, win, which, 0, 0, bitmap, ShapeSet);
         XFreePixmap(dpy, bitmap);
     }
     XFlush(dpy);
@@ -153,13 +154,28 @@ int ReadXftDpi()
     return dpi;
 }
 
-bool CompositorRunning(SDL_Window* window)
+Probe::Probe() : dpy_(XOpenDisplay(nullptr))
 {
-    Display* dpy;
-    ::Window win;
-    if (!Native(window, dpy, win)) return false;
-    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy));
-    return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != None;
+}
+
+Probe::~Probe()
+{
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+bool Probe::CompositorRunning()
+{
+    if (!dpy_) return false;
+    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy_));
+    return XGetSelectionOwner(dpy_, XInternAtom(dpy_, name.c_str(), False)) != None;
+}
+
+unsigned long Probe::ArgbVisual()
+{
+    if (!dpy_) return 0;
+    XVisualInfo info;
+    if (!XMatchVisualInfo(dpy_, DefaultScreen(dpy_), 32, TrueColor, &info)) return 0;
+    return info.visualid;
 }
 
 }  // namespace kestry::platform::x11

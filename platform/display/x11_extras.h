@@ -9,6 +9,7 @@
 #include "platform/gfx/geometry.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace kestry::platform::x11 {
 
@@ -20,9 +21,13 @@ bool BeginMove(SDL_Window* window, Point screen);
 // (_NET_ACTIVE_WINDOW, source 2), which focus-stealing prevention lets through.
 void Activate(SDL_Window* window);
 
-// Cuts the window to a 1-bit mask (rows of ceil(width / 8) bytes, least
-// significant bit first); an empty mask restores the full rectangle.
-void SetShape(SDL_Window* window, const std::vector<uint8_t>& mask, int width, int height);
+// Which shape of a window a mask sets: what is drawn (bounding) or what
+// takes pointer input (input; the rest lets clicks fall through).
+enum class ShapeKind { Bounding, Input };
+
+// Sets a shape of the window from a 1-bit mask (rows of ceil(width / 8) bytes,
+// least significant bit first); an empty mask restores the full rectangle.
+void SetShape(SDL_Window* window, ShapeKind kind, const std::vector<uint8_t>& mask, int width, int height);
 
 // Shows the "question_arrow" cursor of the cursor theme on the windows;
 // false when the theme has none.
@@ -32,7 +37,24 @@ void UndefineCursor(const std::vector<SDL_Window*>& windows);
 // Xft.dpi of the X resources, or 0 when unset.
 int ReadXftDpi();
 
-// Whether a compositing manager runs on the window's screen.
-bool CompositorRunning(SDL_Window* window);
+// A connection of our own to the X server, for questions asked before a
+// window exists. Closed on destruction.
+class Probe {
+public:
+    Probe();
+    ~Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool Connected() const { return dpy_ != nullptr; }
+    // Whether a compositing manager owns _NET_WM_CM_S<screen> of the default screen.
+    bool CompositorRunning();
+    // The id of a 32-bit TrueColor visual (per-pixel alpha) of the default
+    // screen, or 0 when there is none.
+    unsigned long ArgbVisual();
+
+private:
+    _XDisplay* dpy_ = nullptr;
+};
 
 }  // namespace kestry::platform::x11

@@ -497,7 +497,10 @@ void WindowSystemImpl::SetExStyle(Hwnd h, uint32_t exStyle)
     if (w->child) return;
     if ((old ^ exStyle) & WS_EX_TOPMOST) display_.SetTopmost(h, (exStyle & WS_EX_TOPMOST) != 0);
     if ((old ^ exStyle) & WS_EX_TOOLWINDOW) display_.SetToolWindow(h, (exStyle & WS_EX_TOOLWINDOW) != 0);
-    if ((old ^ exStyle) & WS_EX_LAYERED) Invalidate(h, nullptr);
+    if ((old ^ exStyle) & WS_EX_LAYERED) {
+        display_.SetLayered(h, (exStyle & WS_EX_LAYERED) != 0);
+        Invalidate(h, nullptr);
+    }
 }
 
 bool WindowSystemImpl::SetText(Hwnd h, const std::string& utf8)

@@ -1,26 +1,24 @@
 #!/bin/sh
 # Draws the demo headless, shows it on Xvfb through the SDL display, takes an
 # X screenshot and compares the two within a tolerance.
-# Exit 77 (skipped) when Xvfb or ImageMagick is missing.
+# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -eu
 demo="$1"
 out="$2"
-for tool in xvfb-run import compare convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/x_session.sh"
+need Xvfb xdotool import compare convert
 mkdir -p "$out"
 rm -f "$out/headless.png" "$out/screen.png" "$out/window.png"
 
 "$demo" --headless --screenshot "$out/headless.png"
 
 # No window manager: the window sits where it asks to be, at (0, 0).
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
-    '$demo' --exit-after 4000 &
-    pid=\$!
-    sleep 2
-    import -window root '$out/screen.png'
-    wait \$pid
-"
+start_x 1024x768
+"$demo" --exit-after 10000 &
+keep_pid $!
+wait_window "Kestry platform demo" >/dev/null
+sleep 0.3
+import -window root "$out/screen.png"
 convert "$out/screen.png" -crop 640x400+0+0 +repage "$out/window.png"
 
 # Pixels that differ by more than 8 % in any channel (the caret may blink).

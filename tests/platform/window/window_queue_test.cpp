@@ -256,6 +256,8 @@ TEST_F(WindowTest, PresentShowsPixelsAndKeepsPerPixelAlphaOfLayeredWindows)
     Recorder r(ws);
     Hwnd h = MakeWindow(r, Rect::FromXywh(0, 0, 20, 10));
     ws.SetExStyle(h, WS_EX_LAYERED);
+    // The display learns it before the first present, to pick a window with alpha.
+    EXPECT_TRUE(display.State(h)->desc.layered);
     Surface img(20, 10);
     img.Clear(0xFF102030);
     img.Row(0)[0] = 0;  // a transparent corner

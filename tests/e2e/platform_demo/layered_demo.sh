@@ -1,0 +1,59 @@
+#!/bin/sh
+# The demo's layered window on a red desktop: its transparent corners show the
+# desktop and let clicks through to it.
+#   layered_demo.sh DEMO OUT shape       no compositor: the window is cut to its
+#                                        mostly opaque pixels; the translucent
+#                                        band is drawn over the window's base colour
+#   layered_demo.sh DEMO OUT composite   xcompmgr runs: the window has per-pixel
+#                                        alpha; the band blends with the desktop
+# Exit 77 (skipped) when a tool is missing. hsetroot paints the desktop:
+# compositors draw the root from the pixmap it publishes, not from the plain
+# background colour xsetroot sets.
+set -eu
+demo="$1"
+out="$2"
+mode="$3"
+. "$(dirname "$0")/x_session.sh"
+need Xvfb xdotool import convert hsetroot
+[ "$mode" = composite ] && need xcompmgr
+mkdir -p "$out"
+shot="$out/layered-$mode.png"
+report="$out/layered-$mode.txt"
+rm -f "$shot" "$report"
+
+start_x 1024x768
+hsetroot -solid '#ff0000' >/dev/null
+if [ "$mode" = composite ]; then
+    xcompmgr &
+    keep_pid $!
+    # xcompmgr names its selection window before it takes the selection.
+    timeout 5 xdotool search --sync --name '^xcompmgr$' >/dev/null
+    sleep 0.2
+fi
+"$demo" --layered --report --exit-after 10000 >"$report" &
+keep_pid $!
+wait_window "Kestry platform demo" >/dev/null
+sleep 0.3
+import -window root "$shot"
+# A press in a transparent corner, then one on the body.
+xdotool mousemove 3 3 click 1
+xdotool mousemove 300 150 click 1
+sleep 0.3
+
+status=0
+expect_pixel "$shot" 3 3 200 255 0 40 0 40 "transparent corner shows the red desktop" || status=1
+expect_pixel "$shot" 320 200 12 28 12 28 16 32 "opaque body" || status=1
+if [ "$mode" = composite ]; then
+    expect_pixel "$shot" 600 200 100 155 0 30 0 30 "half-transparent band blends with red" || status=1
+else
+    expect_pixel "$shot" 600 200 0 30 0 30 0 30 "band over the black base colour" || status=1
+fi
+if grep -q "^press 3 3$" "$report"; then
+    echo "FAIL: the press on the transparent corner reached the window"
+    status=1
+fi
+if ! grep -q "^press 300 150$" "$report"; then
+    echo "FAIL: the press on the body did not reach the window"
+    status=1
+fi
+exit $status
