@@ -7,8 +7,8 @@
 //   platform-demo --layered            the window has per-pixel alpha: rounded,
 //                                      transparent corners and a translucent band
 //   platform-demo --extra-windows      also a tool window and a topmost window
-//   platform-demo --report             prints the work area and each press
-//                                      (client coordinates) on standard output
+//   platform-demo --report             prints the work area, each press (client
+//                                      coordinates) and each move on standard output
 
 #include <cairo.h>
 
@@ -180,6 +180,12 @@ public:
                 return 0;
             case WM_KEYDOWN:
                 if (w == 0x1B) ws_.PostMessage(h, WM_CLOSE, 0, 0);  // Escape
+                return 0;
+            case WM_MOVE:
+                if (options_.report) {
+                    std::printf("move %d %d\n", SignedLo(l), SignedHi(l));
+                    std::fflush(stdout);
+                }
                 return 0;
             case WM_TIMER:
                 if (w == kExitTimer) ws_.PostMessage(h, WM_CLOSE, 0, 0);

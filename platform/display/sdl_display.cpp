@@ -34,6 +34,7 @@ class SdlDisplay : public IDisplay {
         bool argb = false;  // made with a 32-bit visual: the compositor shows its alpha
         bool shaped = false;
         bool shown = false;
+        Point pos;  // screen position of the client area, device pixels
         Hwnd modalFor = kNoWindow;
         Surface icon;
         std::vector<uint8_t> mask;
@@ -103,11 +104,10 @@ public:
 
     void Remake(Hwnd hwnd, Native& n, bool argb)
     {
-        int x, y, cw, ch;
-        SDL_GetWindowPosition(n.window, &x, &y);
+        int cw, ch;
         SDL_GetWindowSize(n.window, &cw, &ch);
         NativeWindowDesc d = n.desc;
-        d.rect = Rect::FromXywh(x, y, cw, ch);
+        d.rect = Rect::FromXywh(n.pos.x, n.pos.y, cw, ch);
         d.title = SDL_GetWindowTitle(n.window);
         d.topmost = (SDL_GetWindowFlags(n.window) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
         SDL_Window* w = MakeWindow(d, argb);
@@ -139,6 +139,7 @@ public:
         n.desc = d;
         n.layered = d.layered;
         n.argb = argb;
+        n.pos = {d.rect.left, d.rect.top};
         ids_[SDL_GetWindowID(w)] = hwnd;
         return true;
     }
@@ -192,6 +193,8 @@ public:
         SDL_GetWindowSize(w, &cw, &ch);
         if (cw != r.Width() || ch != r.Height()) SDL_SetWindowSize(w, std::max(1, r.Width()), std::max(1, r.Height()));
         SDL_SetWindowPosition(w, r.left, r.top);
+        // Until the window manager reports where it put the window.
+        windows_[h].pos = {r.left, r.top};
     }
 
     void SetTitle(Hwnd h, const std::string& title) override
@@ -468,9 +471,9 @@ private:
     {
         // While the mouse is captured (or the window is moving) ask the server:
         // window-relative coordinates would lag behind the window's position.
-        if (captured_ || !Win(h)) return CursorPos();
-        int wx, wy;
-        SDL_GetWindowPosition(Win(h), &wx, &wy);
+        auto it = windows_.find(h);
+        if (captured_ || it == windows_.end()) return CursorPos();
+        int wx = it->second.pos.x, wy = it->second.pos.y;
         return Logical(Point{wx + x, wy + y});
     }
 
@@ -552,10 +555,18 @@ private:
                     case SDL_WINDOWEVENT_RESTORED:
                         out.type = DisplayEventType::Restored;
                         return true;
-                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_MOVED: {
+                        // SDL's position can be off after a window manager
+                        // reparents the window (an event from before the
+                        // reparenting read against the new parent): ask the server.
+                        Native& n = windows_[out.hwnd];
+                        Point p{e.window.data1, e.window.data2};
+                        x11::RootPosition(n.window, p);
+                        n.pos = p;
                         out.type = DisplayEventType::Moved;
-                        out.rect = Logical(Rect::FromXywh(e.window.data1, e.window.data2, 0, 0));
+                        out.rect = Logical(Rect::FromXywh(p.x, p.y, 0, 0));
                         return true;
+                    }
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         out.type = DisplayEventType::Resized;
                         out.rect = Logical(Rect::FromXywh(0, 0, e.window.data1, e.window.data2));

@@ -70,6 +70,18 @@ bool BeginMove(SDL_Window* window, Point screen)
     return true;
 }
 
+bool RootPosition(SDL_Window* window, Point& screen)
+{
+    Display* dpy;
+    ::Window win;
+    if (!Native(window, dpy, win)) return false;
+    int x = 0, y = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &child)) return false;
+    screen = {x, y};
+    return true;
+}
+
 void Activate(SDL_Window* window)
 {
     Display* dpy;

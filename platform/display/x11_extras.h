@@ -17,6 +17,10 @@ namespace kestry::platform::x11 {
 // supports it; false otherwise.
 bool BeginMove(SDL_Window* window, Point screen);
 
+// The window's position on the screen as the server has it; false (and
+// `screen` unchanged) when it cannot be asked.
+bool RootPosition(SDL_Window* window, Point& screen);
+
 // Asks the window manager to activate the window as a pager would
 // (_NET_ACTIVE_WINDOW, source 2), which focus-stealing prevention lets through.
 void Activate(SDL_Window* window);

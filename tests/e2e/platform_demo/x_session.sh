@@ -11,11 +11,22 @@ need()
 }
 
 background_pids=""
+x_server_pid=""
 x_display_file=""
 
+# Programs are killed outright (SDL turns SIGTERM into a quit request the
+# window system ignores), each waited for; the X server goes last, with
+# SIGTERM so it removes its lock file and socket.
 stop_background()
 {
-    for pid in $background_pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $background_pids; do
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "$x_server_pid" ]; then
+        kill "$x_server_pid" 2>/dev/null || true
+        wait "$x_server_pid" 2>/dev/null || true
+    fi
     [ -n "$x_display_file" ] && rm -f "$x_display_file"
     return 0
 }
@@ -32,7 +43,7 @@ start_x()
 {
     x_display_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$x_display_file" 2>/dev/null &
-    keep_pid $!
+    x_server_pid=$!
     tries=0
     until [ -s "$x_display_file" ]; do
         tries=$((tries + 1))
