@@ -37,7 +37,8 @@ class SdlDisplay : public IDisplay {
         Point pos;  // screen position of the client area, device pixels
         Hwnd modalFor = kNoWindow;
         Surface icon;
-        std::vector<uint8_t> mask;
+        std::vector<uint8_t> mask;  // the shape last set, when shaped
+        Size maskSize;
     };
 
 public:
@@ -298,23 +299,30 @@ public:
             // the shape mask cuts away what is mostly transparent.
             for (int x = 0; x < d.Width(); ++x) {
                 uint32_t s = src[x];
-                uint32_t inv = 255 - (s >> 24);
-                auto ch = [&](int shift) {
-                    return (((s >> shift) & 0xFF) + (((background >> shift) & 0xFF) * inv + 127) / 255) & 0xFF;
-                };
-                dst[x] = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+                uint32_t a = s >> 24;
+                if (a == 255) {
+                    dst[x] = s;
+                } else if (a == 0) {
+                    dst[x] = background;
+                } else {
+                    uint32_t inv = 255 - a;
+                    auto ch = [&](int shift) {
+                        return (((s >> shift) & 0xFF) + (((background >> shift) & 0xFF) * inv + 127) / 255) & 0xFF;
+                    };
+                    dst[x] = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+                }
             }
         }
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         SDL_Rect rect{d.left, d.top, d.Width(), d.Height()};
         SDL_UpdateWindowSurfaceRects(n.window, &rect, 1);
-        if (layered || n.shaped) UpdateShape(n, image, layered);
+        if (layered || n.shaped) UpdateShape(n, image, d, layered);
     }
 
     // Layered windows without a compositor are cut to their mostly opaque
     // pixels; with one, the alpha shows and only clicks on fully transparent
     // pixels are let through to what lies below.
-    void UpdateShape(Native& n, const Surface& image, bool layered)
+    void UpdateShape(Native& n, const Surface& image, const Rect& dirty, bool layered)
     {
         x11::ShapeKind kind = n.argb ? x11::ShapeKind::Input : x11::ShapeKind::Bounding;
         if (!layered) {
@@ -326,15 +334,30 @@ public:
         uint32_t threshold = n.argb ? 1 : 128;
         int w = image.Width(), h = image.Height();
         int stride = (w + 7) / 8;
-        std::vector<uint8_t> mask(static_cast<size_t>(stride) * h, 0);
-        for (int y = 0; y < h; ++y) {
-            const Argb* row = image.Row(y);
-            for (int x = 0; x < w; ++x)
-                if ((row[x] >> 24) >= threshold)
-                    mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(1u << (x % 8));
+        // Only the bytes over the changed rectangle are worked out again.
+        Rect area = dirty;
+        if (!n.shaped || n.maskSize.cx != w || n.maskSize.cy != h) {
+            n.mask.assign(static_cast<size_t>(stride) * h, 0);
+            n.maskSize = {w, h};
+            area = {0, 0, w, h};
         }
-        if (mask == n.mask) return;
-        n.mask = std::move(mask);
+        bool changed = !n.shaped;
+        int firstByte = area.left / 8, endByte = (area.right + 7) / 8;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const Argb* row = image.Row(y);
+            uint8_t* bits = n.mask.data() + static_cast<size_t>(y) * stride;
+            for (int b = firstByte; b < endByte; ++b) {
+                uint8_t byte = 0;
+                int x0 = b * 8, x1 = std::min(w, x0 + 8);
+                for (int x = x0; x < x1; ++x)
+                    if ((row[x] >> 24) >= threshold) byte |= static_cast<uint8_t>(1u << (x - x0));
+                if (bits[b] != byte) {
+                    bits[b] = byte;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed) return;
         x11::SetShape(n.window, kind, n.mask, w, h);
         n.shaped = true;
     }

@@ -48,6 +48,9 @@ void BM_PresentFullFrame(benchmark::State& state)
 BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMillisecond);
 
 // The same on a real X server (run under xvfb-run); skipped without a display.
+// Argument 1: a layered window with transparent corners (without a
+// compositing manager: composited over its base colour and cut with a shape
+// mask; with one: a 32-bit window with an input mask).
 void BM_PresentFullFrameSdl(benchmark::State& state)
 {
     std::unique_ptr<IDisplay> display = CreateSdlDisplay();
@@ -57,20 +60,26 @@ void BM_PresentFullFrameSdl(benchmark::State& state)
         }
         return;
     }
+    bool layered = state.range(0) != 0;
     std::unique_ptr<IWindowSystem> ws = CreateWindowSystem(*display, SystemClock());
     Sink sink(*ws);
     WindowDesc d;
     d.style = WS_POPUP | WS_VISIBLE;
+    d.exStyle = layered ? WS_EX_LAYERED : 0;
     d.rect = Rect::FromXywh(0, 0, 1280, 780);
     Hwnd h = ws->Create(d, &sink);
     Msg m;
     while (ws->PeekMessage(m, true)) ws->Dispatch(m);
     Surface frame(1280, 780);
     frame.Clear(0xFF202020);
+    if (layered) {
+        for (int y = 0; y < 8; ++y) std::fill(frame.Row(y), frame.Row(y) + 8 - y, 0u);
+        frame.MarkDirty();
+    }
     for (auto _ : state) ws->Present(h, frame, Rect{0, 0, 1280, 780});
     ws->Destroy(h);
 }
-BENCHMARK(BM_PresentFullFrameSdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentFullFrameSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Goal: median under 1 ms from PostMessage on a worker to dispatch on the UI thread.
 void BM_PostRoundTrip(benchmark::State& state)
