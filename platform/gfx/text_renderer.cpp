@@ -192,6 +192,26 @@ Size TextRenderer::Measure(std::string_view text, const FontSpec& font, int wrap
     return {logical.width, logical.height};
 }
 
+std::vector<size_t> TextRenderer::LineStarts(std::string_view text, const FontSpec& font, int wrapWidth)
+{
+    PangoState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::vector<size_t> out;
+    if (!state.Ready() || text.empty() || wrapWidth <= 0) return out;
+    PangoLayout* layout = MakeLayout(state.context, text, font);
+    if (!layout) return out;
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_width(layout, wrapWidth * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    GSList* lines = pango_layout_get_lines_readonly(layout);
+    for (GSList* l = lines ? lines->next : nullptr; l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        if (line->start_index > 0) out.push_back(static_cast<size_t>(line->start_index));
+    }
+    g_object_unref(layout);
+    return out;
+}
+
 int TextRenderer::LineHeight(const FontSpec& font)
 {
     PangoState& state = State();

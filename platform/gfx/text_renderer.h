@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/colour.h"
 #include "platform/gfx/geometry.h"
@@ -64,6 +65,11 @@ public:
     // The logical size of the text (trailing spaces included), on one line
     // per line feed, or wrapped at wrapWidth when it is > 0.
     static Size Measure(std::string_view text, const FontSpec& font, int wrapWidth = -1);
+    // Where the text wraps to fit wrapWidth pixels: the byte offsets at which
+    // its second and following lines start. Breaks fall between words; a word
+    // wider than the width is broken between characters. Line feeds are not
+    // breaks (one paragraph); empty for a family that resolves to nothing.
+    static std::vector<size_t> LineStarts(std::string_view text, const FontSpec& font, int wrapWidth);
     // Height of one line of the font (its logical line height).
     static int LineHeight(const FontSpec& font);
     // The family name Pango actually draws a font spec with, e.g. for

@@ -51,6 +51,7 @@ void EditControl::SetTextFromWindow(const std::string& utf8)
     model_.SetText(Utf8ToUtf16(utf8));
     scrollX_ = 0;
     firstLine_ = 0;
+    trailing_ = false;
     modified_ = false;
     ScrollToCaret();
     Changed();
@@ -80,6 +81,7 @@ void EditControl::SetSel(int start, int end)
     size_t s = start < 0 ? 0 : static_cast<size_t>(start);
     size_t e = end < 0 ? std::u16string::npos : static_cast<size_t>(end);
     model_.SetSel(s, e);
+    trailing_ = false;
     ScrollToCaret();
     Changed();
 }
@@ -129,6 +131,7 @@ void EditControl::AfterEdit(EditModel::Result r)
         Notify(EN_MAXTEXT);
         return;
     }
+    trailing_ = false;
     ScrollToCaret();
     caretOn_ = true;
     Changed();
@@ -154,7 +157,9 @@ LResult EditControl::Proc(uint32_t message, WParam wParam, LParam lParam)
             return 0;
         case WM_LBUTTONDOWN: {
             if (ws_.GetFocus() != self_) ws_.SetFocus(self_);
-            model_.MoveTo(PositionAt({SignedLo(lParam), SignedHi(lParam)}), (wParam & MK_SHIFT) != 0);
+            bool trailing = false;
+            size_t pos = PositionAt({SignedLo(lParam), SignedHi(lParam)}, trailing);
+            MoveCaret(pos, (wParam & MK_SHIFT) != 0, trailing);
             selecting_ = true;
             ws_.SetCapture(self_);
             caretOn_ = true;
@@ -162,13 +167,18 @@ LResult EditControl::Proc(uint32_t message, WParam wParam, LParam lParam)
             Changed();
             return 0;
         }
-        case WM_LBUTTONDBLCLK:
-            model_.SelectWordAt(PositionAt({SignedLo(lParam), SignedHi(lParam)}));
+        case WM_LBUTTONDBLCLK: {
+            bool trailing = false;
+            model_.SelectWordAt(PositionAt({SignedLo(lParam), SignedHi(lParam)}, trailing));
+            trailing_ = false;
             Changed();
             return 0;
+        }
         case WM_MOUSEMOVE:
             if (selecting_ && ws_.GetCapture() == self_) {
-                model_.MoveTo(PositionAt({SignedLo(lParam), SignedHi(lParam)}), true);
+                bool trailing = false;
+                size_t pos = PositionAt({SignedLo(lParam), SignedHi(lParam)}, trailing);
+                MoveCaret(pos, true, trailing);
                 ScrollToCaret();
                 Changed();
             }
@@ -233,44 +243,41 @@ bool EditControl::OnKeyDown(uint32_t vk)
     switch (vk) {
         case VK_LEFT:
             model_.MoveLeft(ctrl, shift);
+            trailing_ = false;
             return moved();
         case VK_RIGHT:
             model_.MoveRight(ctrl, shift);
+            trailing_ = false;
             return moved();
-        case VK_HOME:
+        case VK_HOME: {
+            // Home and End go to the ends of the line as shown, wrapped or not.
+            EditLine line = Lines()[CaretLine()];
+            MoveCaret(ctrl ? 0 : line.start, shift, false);
+            return moved();
+        }
+        case VK_END: {
+            EditLine line = Lines()[CaretLine()];
             if (ctrl)
-                model_.MoveTo(0, shift);
+                MoveCaret(model_.Text().size(), shift, false);
             else
-                model_.MoveHome(shift);
+                MoveCaret(line.end, shift, line.soft);
             return moved();
-        case VK_END:
-            if (ctrl)
-                model_.MoveTo(model_.Text().size(), shift);
-            else
-                model_.MoveEnd(shift);
-            return moved();
+        }
         case VK_UP:
         case VK_DOWN: {
             if (!model_.Multiline()) return false;
-            size_t caret = model_.Caret();
-            size_t start = model_.LineStart(caret);
-            int x = text_.Width(Utf16ToUtf8(DisplayLine(start, caret)), font_);
-            size_t target;
+            size_t line = CaretLine();
+            int x = XOfPos(line, model_.Caret());
             if (vk == VK_UP) {
-                if (start == 0) return moved();
-                target = model_.LineStart(start - 1);
+                if (line == 0) return moved();
+                --line;
             } else {
-                size_t end = model_.LineEnd(caret);
-                if (end >= model_.Text().size()) return moved();
-                target = end + (model_.Text()[end] == u'\r' ? 2 : 1);
+                if (line + 1 >= Lines().size()) return moved();
+                ++line;
             }
-            size_t lineEnd = model_.LineEnd(target);
-            size_t best = target;
-            for (size_t p = target; p <= lineEnd; ++p) {
-                if (text_.Width(Utf16ToUtf8(DisplayLine(target, p)), font_) > x) break;
-                best = p;
-            }
-            model_.MoveTo(best, shift);
+            bool trailing = false;
+            size_t pos = PositionInLine(line, x, trailing);
+            MoveCaret(pos, shift, trailing);
             return moved();
         }
         case VK_DELETE:
@@ -298,6 +305,7 @@ bool EditControl::OnKeyDown(uint32_t vk)
     switch (vk) {
         case 'A':
             model_.SelectAll();
+            trailing_ = false;
             return moved();
         case 'C':
             Copy();
@@ -346,14 +354,43 @@ std::u16string EditControl::DisplayLine(size_t lineStart, size_t lineEnd) const
     return out;
 }
 
-int EditControl::XOfPos(size_t pos)
+bool EditControl::Wraps() const
 {
-    size_t start = model_.LineStart(pos);
-    size_t end = model_.LineEnd(pos);
+    return model_.Multiline() && !(style_ & ES_AUTOHSCROLL) && passwordChar_ == 0;
+}
+
+const std::vector<EditLine>& EditControl::Lines()
+{
+    Rect client = ws_.GetClientRect(self_);
+    LayoutKey key{model_.Text(), font_, Wraps() ? std::max(1, client.Width() - marginLeft_ - marginRight_) : 0,
+                  passwordChar_};
+    if (!layoutValid_ || !(key == layoutKey_)) {
+        lines_ = LayoutEditLines(model_.Text(), text_, font_, key.wrapWidth);
+        layoutKey_ = std::move(key);
+        layoutValid_ = true;
+    }
+    return lines_;
+}
+
+size_t EditControl::CaretLine()
+{
+    return EditLineAt(Lines(), model_.Caret(), trailing_);
+}
+
+void EditControl::MoveCaret(size_t pos, bool extend, bool trailing)
+{
+    model_.MoveTo(pos, extend);
+    trailing_ = trailing;
+}
+
+int EditControl::XOfPos(size_t lineIndex, size_t pos)
+{
+    EditLine line = Lines()[lineIndex];
+    pos = std::clamp(pos, line.start, line.end);
     Rect client = ws_.GetClientRect(self_);
     int textWidth = client.Width() - marginLeft_ - marginRight_;
-    int lineWidth = text_.Width(Utf16ToUtf8(DisplayLine(start, end)), font_);
-    int prefix = text_.Width(Utf16ToUtf8(DisplayLine(start, pos)), font_);
+    int lineWidth = text_.Width(Utf16ToUtf8(DisplayLine(line.start, line.end)), font_);
+    int prefix = text_.Width(Utf16ToUtf8(DisplayLine(line.start, pos)), font_);
     int origin = marginLeft_ - scrollX_;
     if (lineWidth <= textWidth) {
         if (style_ & ES_CENTER)
@@ -368,60 +405,62 @@ void EditControl::ScrollToCaret()
 {
     Rect client = ws_.GetClientRect(self_);
     int lh = std::max(1, text_.LineHeight(font_));
+    size_t lineIndex = CaretLine();
+    size_t count = Lines().size();
     if (model_.Multiline()) {
+        // Vertically the caret's line comes into view, and no more lines
+        // than needed stay hidden above.
         size_t visible = static_cast<size_t>(std::max(1, client.Height() / lh));
-        size_t line = model_.LineIndex(model_.Caret());
-        if (line < firstLine_)
-            firstLine_ = line;
-        else if (line >= firstLine_ + visible)
-            firstLine_ = line - visible + 1;
+        if (lineIndex < firstLine_)
+            firstLine_ = lineIndex;
+        else if (lineIndex >= firstLine_ + visible)
+            firstLine_ = lineIndex - visible + 1;
+        if (firstLine_ + visible > count) firstLine_ = count > visible ? count - visible : 0;
     }
-    size_t caret = model_.Caret();
-    size_t start = model_.LineStart(caret);
+    EditLine line = Lines()[lineIndex];
+    size_t caret = std::clamp(model_.Caret(), line.start, line.end);
     int textWidth = std::max(1, client.Width() - marginLeft_ - marginRight_);
-    int lineWidth = text_.Width(Utf16ToUtf8(DisplayLine(start, model_.LineEnd(caret))), font_);
+    int lineWidth = text_.Width(Utf16ToUtf8(DisplayLine(line.start, line.end)), font_);
     if (lineWidth <= textWidth) {
         scrollX_ = 0;
         return;
     }
-    int x = text_.Width(Utf16ToUtf8(DisplayLine(start, caret)), font_);
+    int x = text_.Width(Utf16ToUtf8(DisplayLine(line.start, caret)), font_);
     if (x - scrollX_ > textWidth - 1)
         scrollX_ = x - textWidth + 1;
     else if (x < scrollX_)
         scrollX_ = std::max(0, x - textWidth / 3);
 }
 
-size_t EditControl::PositionAt(Point p)
+size_t EditControl::PositionAt(Point p, bool& trailing)
 {
-    int lh = std::max(1, text_.LineHeight(font_));
-    size_t pos = 0;
+    size_t lineIndex = 0;
     if (model_.Multiline()) {
+        int lh = std::max(1, text_.LineHeight(font_));
         int row = p.y < 0 ? -1 : p.y / lh;
-        size_t line = row < 0 ? (firstLine_ > 0 ? firstLine_ - 1 : 0) : firstLine_ + static_cast<size_t>(row);
-        const std::u16string& t = model_.Text();
-        for (size_t i = 0; i < line && pos < t.size(); ++i) {
-            size_t end = model_.LineEnd(pos);
-            if (end >= t.size()) {
-                pos = model_.LineStart(end);
-                break;
-            }
-            pos = end + (t[end] == u'\r' ? 2 : 1);
-        }
+        lineIndex = row < 0 ? (firstLine_ > 0 ? firstLine_ - 1 : 0) : firstLine_ + static_cast<size_t>(row);
+        lineIndex = std::min(lineIndex, Lines().size() - 1);
     }
-    size_t start = model_.LineStart(pos);
-    size_t end = model_.LineEnd(pos);
-    size_t best = start;
-    int origin = XOfPos(start);
+    return PositionInLine(lineIndex, p.x, trailing);
+}
+
+size_t EditControl::PositionInLine(size_t lineIndex, int x, bool& trailing)
+{
+    EditLine line = Lines()[lineIndex];
+    const std::u16string& t = model_.Text();
+    size_t best = line.start;
+    int origin = XOfPos(lineIndex, line.start);
     int prevX = origin;
-    for (size_t q = start; q < end;) {
+    for (size_t q = line.start; q < line.end;) {
         size_t next = q + 1;
-        if (next < end && model_.Text()[next] >= 0xDC00 && model_.Text()[next] <= 0xDFFF) ++next;
-        int x = origin + text_.Width(Utf16ToUtf8(DisplayLine(start, next)), font_);
-        if (p.x < (prevX + x) / 2) return best;
+        if (next < line.end && t[next] >= 0xDC00 && t[next] <= 0xDFFF) ++next;
+        int nx = origin + text_.Width(Utf16ToUtf8(DisplayLine(line.start, next)), font_);
+        if (x < (prevX + nx) / 2) break;
         best = next;
-        prevX = x;
+        prevX = nx;
         q = next;
     }
+    trailing = line.soft && best == line.end;
     return best;
 }
 
@@ -429,8 +468,9 @@ Rect EditControl::CaretRect()
 {
     int lh = std::max(1, text_.LineHeight(font_));
     Rect client = ws_.GetClientRect(self_);
-    int x = XOfPos(model_.Caret());
-    int y = model_.Multiline() ? static_cast<int>(model_.LineIndex(model_.Caret()) - firstLine_) * lh
+    size_t lineIndex = CaretLine();
+    int x = XOfPos(lineIndex, model_.Caret());
+    int y = model_.Multiline() ? (static_cast<int>(lineIndex) - static_cast<int>(firstLine_)) * lh
                                : (client.Height() - lh) / 2;
     return {x, y, x + 1, y + lh};
 }
@@ -460,41 +500,36 @@ void EditControl::Paint(Surface& frame, const Rect& area)
     int lh = std::max(1, text_.LineHeight(font_));
     Rect textClip = Rect{area.left + marginLeft_, area.top, area.right - marginRight_, area.bottom}.Intersect(clip);
 
-    const std::u16string& t = model_.Text();
-    size_t lineStart = 0;
-    size_t lineIndex = 0;
-    while (true) {
-        size_t lineEnd = model_.LineEnd(lineStart);
-        if (lineIndex >= firstLine_) {
-            int row = static_cast<int>(lineIndex - firstLine_);
-            int y = model_.Multiline() ? area.top + row * lh : area.top + (area.Height() - lh) / 2;
-            if (y >= area.bottom) break;
-            std::string line = Utf16ToUtf8(DisplayLine(lineStart, lineEnd));
-            int x = area.left + XOfPos(lineStart);
-            text_.Draw(frame, textClip, x, y, line, font_, textColour);
-            size_t s = std::max(model_.SelStart(), lineStart);
-            size_t e = std::min(model_.SelEnd(), lineEnd);
-            if (focused && s < e) {
-                Rect sel{area.left + XOfPos(s), y, area.left + XOfPos(e), y + lh};
-                sel = sel.Intersect(textClip);
-                FillRect(frame, sel, kSelectionBack);
-                text_.Draw(frame, sel, x, y, line, font_, kSelectionText);
-            }
-            if (focused && model_.Caret() >= lineStart && model_.Caret() <= lineEnd) {
-                int cx = area.left + XOfPos(model_.Caret());
-                if (!preedit_.empty()) {
-                    int w = text_.Width(preedit_, font_);
-                    FillRect(frame, Rect{cx, y, cx + w, y + lh}.Intersect(textClip), FromColorRef(colours.backColour));
-                    text_.Draw(frame, textClip, cx, y, preedit_, font_, textColour);
-                    FillRect(frame, Rect{cx, y + lh - 1, cx + w, y + lh}.Intersect(textClip), textColour);
-                    cx += w;
-                }
-                if (caretOn_) FillRect(frame, Rect{cx, y, cx + 1, y + lh}.Intersect(clip), textColour);
-            }
+    const std::vector<EditLine> lines = Lines();
+    size_t caretLine = CaretLine();
+    size_t first = std::min(firstLine_, lines.size() - 1);
+    for (size_t li = first; li < lines.size(); ++li) {
+        const EditLine& l = lines[li];
+        int row = static_cast<int>(li - first);
+        int y = model_.Multiline() ? area.top + row * lh : area.top + (area.Height() - lh) / 2;
+        if (y >= area.bottom) break;
+        std::string line = Utf16ToUtf8(DisplayLine(l.start, l.end));
+        int x = area.left + XOfPos(li, l.start);
+        text_.Draw(frame, textClip, x, y, line, font_, textColour);
+        size_t s = std::max(model_.SelStart(), l.start);
+        size_t e = std::min(model_.SelEnd(), l.end);
+        if (focused && s < e) {
+            Rect sel{area.left + XOfPos(li, s), y, area.left + XOfPos(li, e), y + lh};
+            sel = sel.Intersect(textClip);
+            FillRect(frame, sel, kSelectionBack);
+            text_.Draw(frame, sel, x, y, line, font_, kSelectionText);
         }
-        if (lineEnd >= t.size()) break;
-        lineStart = lineEnd + (t[lineEnd] == u'\r' && lineEnd + 1 < t.size() ? 2 : 1);
-        ++lineIndex;
+        if (focused && li == caretLine) {
+            int cx = area.left + XOfPos(li, model_.Caret());
+            if (!preedit_.empty()) {
+                int w = text_.Width(preedit_, font_);
+                FillRect(frame, Rect{cx, y, cx + w, y + lh}.Intersect(textClip), FromColorRef(colours.backColour));
+                text_.Draw(frame, textClip, cx, y, preedit_, font_, textColour);
+                FillRect(frame, Rect{cx, y + lh - 1, cx + w, y + lh}.Intersect(textClip), textColour);
+                cx += w;
+            }
+            if (caretOn_) FillRect(frame, Rect{cx, y, cx + 1, y + lh}.Intersect(clip), textColour);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/window/edit_layout.h"
 #include "platform/window/edit_model.h"
 #include "platform/window/edit_text.h"
 #include "platform/window/window_system.h"
@@ -57,9 +58,18 @@ private:
     void Changed();  // redraw
     bool OnKeyDown(uint32_t vk);
     void OnChar(char32_t ch);
-    size_t PositionAt(Point client);
+    // Multi-line edits without horizontal scrolling wrap at words.
+    bool Wraps() const;
+    const std::vector<EditLine>& Lines();
+    size_t CaretLine();
+    // The position under a client point; `trailing` tells whether it is the
+    // end of a wrapped line rather than the start of the next.
+    size_t PositionAt(Point client, bool& trailing);
+    size_t PositionInLine(size_t line, int x, bool& trailing);
     std::u16string DisplayLine(size_t lineStart, size_t lineEnd) const;
-    int XOfPos(size_t pos);
+    // x of pos (client coordinates) on the given line.
+    int XOfPos(size_t line, size_t pos);
+    void MoveCaret(size_t pos, bool extend, bool trailing);
     void ScrollToCaret();
     void Copy();
     void Paste();
@@ -75,6 +85,22 @@ private:
     int marginRight_ = 1;
     int scrollX_ = 0;
     size_t firstLine_ = 0;
+    bool trailing_ = false;  // the caret shows at the end of a wrapped line
+    struct LayoutKey {
+        std::u16string text;
+        EditFont font;
+        int wrapWidth = 0;
+        char32_t passwordChar = 0;
+        bool operator==(const LayoutKey& o) const
+        {
+            return text == o.text && font.family == o.font.family && font.pixelSize == o.font.pixelSize &&
+                   font.bold == o.font.bold && font.italic == o.font.italic && wrapWidth == o.wrapWidth &&
+                   passwordChar == o.passwordChar;
+        }
+    };
+    LayoutKey layoutKey_;
+    std::vector<EditLine> lines_;
+    bool layoutValid_ = false;
     bool modified_ = false;
     bool caretOn_ = true;
     bool selecting_ = false;

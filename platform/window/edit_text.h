@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/surface.h"
@@ -16,7 +17,7 @@ struct EditFont {
     bool italic = false;
 };
 
-// Measuring and drawing one line of edit text. The window system uses the
+// Measuring, wrapping and drawing one line of edit text. The window system uses the
 // graphics module's text renderer; the fallback measures with fixed advances
 // and draws nothing, so the edit logic works without fonts.
 class IEditText {
@@ -24,6 +25,10 @@ public:
     virtual ~IEditText() = default;
     virtual int Width(std::string_view utf8, const EditFont& font) = 0;
     virtual int LineHeight(const EditFont& font) = 0;
+    // Where a line of text wraps to fit `width` pixels: the UTF-16 offsets at
+    // which its second and following lines start. Breaks fall between words;
+    // a word wider than the width is broken between characters.
+    virtual std::vector<size_t> WrapStarts(std::string_view utf8, const EditFont& font, int width) = 0;
     // Draws the line with its top-left corner at (x, y), clipped to clip.
     virtual void Draw(Surface& target, const Rect& clip, int x, int y, std::string_view utf8, const EditFont& font,
                       Argb colour) = 0;

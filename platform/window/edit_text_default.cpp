@@ -1,3 +1,4 @@
+#include "platform/core/utf16.h"
 #include "platform/gfx/painter.h"
 #include "platform/gfx/text_renderer.h"
 #include "platform/window/edit_text.h"
@@ -12,6 +13,13 @@ public:
     {
         if (utf8.empty()) return 0;
         return TextRenderer::Measure(utf8, Spec(font)).cx;
+    }
+    std::vector<size_t> WrapStarts(std::string_view utf8, const EditFont& font, int width) override
+    {
+        std::vector<size_t> out;
+        for (size_t byte : TextRenderer::LineStarts(utf8, Spec(font), width))
+            out.push_back(Utf16Length(utf8.substr(0, byte)));
+        return out;
     }
     int LineHeight(const EditFont& font) override
     {

@@ -715,6 +715,8 @@ void WindowSystemImpl::RecomposeEdits()
             display_.Present(w->hwnd, frame, dirty, (w->desc.exStyle & WS_EX_LAYERED) != 0, w->layeredBackground);
         if (now.IsEmpty()) w->base = Surface();
     }
+    // The IME window follows the caret of the focused edit.
+    if (!todo.empty()) UpdateTextInput();
 }
 
 // ---------------------------------------------------------------- focus and activation

@@ -152,6 +152,25 @@ TEST(TextRendererTest, WrapEllipsisClipAndMeasure)
     EXPECT_LE(ink.right, 80);
 }
 
+TEST(TextRendererTest, LineStartsBreakBetweenWordsAndInsideOverlongWords)
+{
+    const FontSpec font{"Segoe UI", 16, 0};
+    // Room for "hello " and a little more, not for "hello world".
+    int width = TextRenderer::Measure("hello w", font).cx;
+    EXPECT_EQ(TextRenderer::LineStarts("hello world", font, width), (std::vector<size_t>{6}));
+    EXPECT_TRUE(TextRenderer::LineStarts("hello world", font, 1000).empty());
+    // A word wider than the line is broken between characters, in UTF-8 byte offsets.
+    const std::string word = "ÐÑÐ¾ÑÐ¸Ð»Ñ";  // seven two-byte letters
+    std::vector<size_t> starts = TextRenderer::LineStarts(word, font, TextRenderer::Measure("ÐÑ", font).cx);
+    ASSERT_GE(starts.size(), 2u);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i] % 2, 0u);
+        EXPECT_GT(starts[i], i > 0 ? starts[i - 1] : 0);
+        EXPECT_LT(starts[i], word.size());
+    }
+    EXPECT_TRUE(TextRenderer::LineStarts("hello world", FontSpec{"No Such Family 42", 16, 0}, 10).empty());
+}
+
 TEST(TextRendererTest, ThreadsDrawWhileAFontIsAdded)
 {
     std::atomic<int> withInk{0};

@@ -1,6 +1,7 @@
 // The standard edit: its text model and the edit window's behaviour and notifications.
 
 #include "platform/core/utf16.h"
+#include "platform/gfx/text_renderer.h"
 #include "platform/window/edit_model.h"
 #include "tests/platform/window/window_fixture.h"
 
@@ -306,6 +307,28 @@ TEST_F(EditTest, TextAndCaretAreDrawnAndTheCaretBlinks)
     int blinkOn = InkPixels(display.Presented(parent), area, 0xFF0A0A0A);
     EXPECT_LT(blinkOff, blinkOn);
     EXPECT_EQ(blinkOn, typed);
+}
+
+TEST_F(EditTest, MultiLineFieldsDrawWrappedTextOnTheFollowingRows)
+{
+    parentR.hook = [](Hwnd, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
+        if (m != WM_CTLCOLOREDIT) return std::nullopt;
+        auto* c = reinterpret_cast<EditColours*>(w);
+        c->textColour = 0xFFFFFF;
+        c->backColour = 0x0A0A0A;
+        return 1;
+    };
+    Hwnd e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, 168, Rect::FromXywh(20, 20, 200, 90));
+    ws.Edit(e)->SetFont("Segoe UI", 16);
+    ws.SetText(e, "the quick brown fox jumps over the lazy dog");
+    ws.SetFocus(parent);  // no caret
+    Surface img(300, 200);
+    img.Clear(0xFF336699);
+    ws.Present(parent, img, Rect{0, 0, 300, 200});
+    int lh = TextRenderer::LineHeight({"Segoe UI", 16, 0});
+    const Surface& shown = display.Presented(parent);
+    EXPECT_GT(InkPixels(shown, Rect::FromXywh(20, 20, 200, lh), 0xFF0A0A0A), 50);
+    EXPECT_GT(InkPixels(shown, Rect::FromXywh(20, 20 + lh, 200, lh), 0xFF0A0A0A), 50);
 }
 
 }  // namespace
