@@ -1,45 +1,85 @@
 # Builds the review sheet of the skins: every file of THEME on a neutral grey
-# with its name, small pictures first and the large ones below, at their own
-# size. Called by the build with -P; MONTAGE, CONVERT, THEME, EXTRA (more
-# pictures to show, ;-separated), WORK and OUTPUT are set on the command line.
+# with its name and size, in three bands of equal tiles (small, medium, large).
+# Pictures are shown at their own size; only those larger than a large tile are
+# scaled down, which their label says. Animation and icon files show each frame.
+# Called by the build with -P; MONTAGE, CONVERT, THEME, EXTRA (more pictures,
+# ;-separated), WORK and OUTPUT are set on the command line.
 file(GLOB_RECURSE files RELATIVE ${THEME} ${THEME}/*.png ${THEME}/*.gif ${THEME}/*.ico)
 list(SORT files)
 file(MAKE_DIRECTORY ${WORK})
 
-set(small "")
-set(large "")
+set(entries "")
 foreach(f ${files})
-  set(path ${THEME}/${f})
-  if(f MATCHES "\\.gif$")
-    set(path "${path}[0,4,8,12,16,20]")  # a few frames of the animation
+  execute_process(COMMAND ${CONVERT} ${THEME}/${f} -format "%w %h\n" info:
+    OUTPUT_VARIABLE frames OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "contact sheet: cannot read ${f}")
   endif()
-  execute_process(COMMAND ${CONVERT} ${THEME}/${f}[0] -format "%w %h" info:
-    OUTPUT_VARIABLE size OUTPUT_STRIP_TRAILING_WHITESPACE)
-  separate_arguments(size)
-  list(GET size 0 w)
-  list(GET size 1 h)
-  set(label "${f}\n${w}x${h}")
-  if(w GREATER 420 OR h GREATER 140)
-    list(APPEND large -label ${label} ${path})
-  else()
-    list(APPEND small -label ${label} ${path})
-  endif()
+  string(REPLACE "\n" ";" frames "${frames}")
+  list(LENGTH frames count)
+  set(i 0)
+  foreach(frame ${frames})
+    set(name ${f})
+    if(count GREATER 1)
+      if(f MATCHES "\\.gif$")
+        math(EXPR keep "${i} % 6")  # every sixth frame of an animation
+        if(NOT keep EQUAL 0)
+          math(EXPR i "${i} + 1")
+          continue()
+        endif()
+      endif()
+      set(name "${f} [${i}]")
+    endif()
+    list(APPEND entries "${THEME}/${f}[${i}]|${name}|${frame}")
+    math(EXPR i "${i} + 1")
+  endforeach()
 endforeach()
 foreach(f ${EXTRA})
+  execute_process(COMMAND ${CONVERT} ${f} -format "%w %h" info: OUTPUT_VARIABLE size
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(n ${f} NAME)
-  list(APPEND small -label "(resource) ${n}" ${f})
+  list(APPEND entries "${f}|resource ${n}|${size}")
 endforeach()
 
-set(style -background "#6E6E6E" -fill "#F0F0F0" -font Liberation-Sans -pointsize 11)
-execute_process(COMMAND ${MONTAGE} ${style} ${small} -tile 6x -geometry +12+10 ${WORK}/small.png
-  RESULT_VARIABLE rc1)
-execute_process(COMMAND ${MONTAGE} ${style} ${large} -tile 3x -geometry +12+10 ${WORK}/large.png
-  RESULT_VARIABLE rc2)
-if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
-  message(FATAL_ERROR "contact sheet: montage failed")
-endif()
-execute_process(COMMAND ${CONVERT} -background "#6E6E6E" ${WORK}/small.png ${WORK}/large.png
-  -gravity north -append +repage -depth 8 ${OUTPUT} RESULT_VARIABLE rc)
+set(small "")
+set(medium "")
+set(large "")
+foreach(e ${entries})
+  string(REPLACE "|" ";" e "${e}")
+  list(GET e 0 path)
+  list(GET e 1 name)
+  list(GET e 2 size)
+  string(REPLACE " " ";" size "${size}")
+  list(GET size 0 w)
+  list(GET size 1 h)
+  set(label "${name}\n${w}x${h}")
+  if(w LESS_EQUAL 200 AND h LESS_EQUAL 40)
+    list(APPEND small -label ${label} ${path})
+  elseif(w LESS_EQUAL 440 AND h LESS_EQUAL 140)
+    list(APPEND medium -label ${label} ${path})
+  else()
+    if(w GREATER 800 OR h GREATER 520)
+      set(label "${label} (shown smaller)")
+    endif()
+    list(APPEND large -label ${label} ${path})
+  endif()
+endforeach()
+
+set(style -background "#6E6E6E" -fill "#F4F4F4" -font Liberation-Sans -pointsize 12)
+set(parts "")
+foreach(band "small;200x40;8" "medium;440x140;4" "large;800x520;2")
+  list(GET band 0 name)
+  list(GET band 1 tile)
+  list(GET band 2 columns)
+  execute_process(COMMAND ${MONTAGE} ${style} ${${name}} -tile ${columns}x -geometry "${tile}>+10+10"
+    ${WORK}/${name}.png RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "contact sheet: montage of the ${name} pictures failed")
+  endif()
+  list(APPEND parts ${WORK}/${name}.png)
+endforeach()
+execute_process(COMMAND ${CONVERT} -background "#6E6E6E" ${parts} -gravity north -splice 0x16 -append
+  +repage -depth 8 ${OUTPUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "contact sheet: append failed")
+  message(FATAL_ERROR "contact sheet: joining the bands failed")
 endif()
