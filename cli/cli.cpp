@@ -1,40 +1,108 @@
 #include "cli/cli.h"
 
-#include <iomanip>
-#include <map>
 #include <ostream>
-#include <sstream>
-#include <utility>
+#include <string>
 
-#include "device/device_query.h"
-#include "device/hid_device_manager.h"
+#include "cli/cli_internal.h"
+#include "cli/cli_store.h"
+#include "platform/core/paths.h"
+#include "platform/settings/keyfile_settings_store.h"
+#include "resources/config_reader.h"
 #include "sim/sim_bus.h"
 
 namespace kestry::cli {
-namespace {
-
-using device::DeviceSnapshot;
-using device::HidDeviceManager;
-
-constexpr int kMouseDeviceType = 102;
 
 const char kUsage[] =
-    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] COMMAND\n"
+    "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] [--db PATH]\n"
+    "                        COMMAND\n"
     "commands:\n"
-    "  list    one line per supported device interface\n"
-    "  query   read versions, battery, DPI levels and stored settings of the current device\n";
+    "  list            one line per supported device interface\n"
+    "  query           read versions, battery, DPI levels and stored settings of the current device,\n"
+    "                  and store the settings in the current profile of the database\n"
+    "  settings        every setting of the current profile, one key=value per line\n"
+    "  set KEY VALUE   store a setting in the current profile and send it to the mouse\n"
+    "  apply           send every stored setting to the mouse\n"
+    "  reset           restore the defaults of the current profile and of the mouse\n"
+    "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
+    "  describe        the devices of config.xml and the buttons of the current device's file\n"
+    "  text ID         the language text ID of the current language (--lang ID picks another)\n"
+    "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
 
-struct Options {
-    bool simulate = false;
-    std::string simulateSetup = "cable";
-    bool simLog = false;
-    std::string command;
+namespace {
+
+struct CommandSpec {
+    const char* name;
+    CommandFn run;
+    size_t operands;
+    bool device;  // needs the HID transport
 };
+
+constexpr CommandSpec kCommands[] = {
+    {"list", CmdList, 0, true},   {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
+    {"apply", CmdApply, 0, true}, {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
+    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false},
+};
+
+int CmdSettingsAdapter(Session& s)
+{
+    return CmdSettings(s.dbPath, s.out, s.err);
+}
+constexpr CommandSpec kSettingsCommand = {"settings", CmdSettingsAdapter, 0, false};
+
+const CommandSpec* FindCommand(const std::string& name)
+{
+    if (name == kSettingsCommand.name) return &kSettingsCommand;
+    for (const auto& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value)
+{
+    const std::string& a = args[i];
+    if (a == name) {
+        if (i + 1 == args.size()) return false;
+        value = args[++i];
+        return true;
+    }
+    value = a.substr(name.size() + 1);
+    return true;
+}
+
+bool IsOption(const std::string& arg, const std::string& name)
+{
+    return arg == name || arg.rfind(name + "=", 0) == 0;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& err)
 {
-    for (const auto& a : args) {
-        if (a == "--simulate") {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string value;
+        if (IsOption(a, "--db")) {
+            if (!OptionValue(args, i, "--db", value) || value.empty()) {
+                err << "kestry-mouse-cli: --db needs a path\n";
+                return false;
+            }
+            o.dbPath = value;
+        } else if (IsOption(a, "--lang")) {
+            if (!OptionValue(args, i, "--lang", value)) {
+                err << "kestry-mouse-cli: --lang needs a language id\n";
+                return false;
+            }
+            if (!IsNumber(value)) {
+                err << "kestry-mouse-cli: --lang needs a language id such as 1033 or 2052, not " << value << "\n";
+                return false;
+            }
+            o.lang = value;
+        } else if (IsOption(a, "--seconds")) {
+            if (!OptionValue(args, i, "--seconds", value) || !IsNumber(value)) {
+                err << "kestry-mouse-cli: --seconds needs a whole number of seconds\n";
+                return false;
+            }
+            o.seconds = std::stoi(value);
+        } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a.rfind("--simulate=", 0) == 0) {
             o.simulate = true;
@@ -43,141 +111,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.simLog = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1)) {
             err << "kestry-mouse-cli: unknown option " << a << "\n";
             return false;
         } else if (o.command.empty()) {
             o.command = a;
         } else {
-            err << "kestry-mouse-cli: unexpected argument " << a << "\n";
-            return false;
+            o.operands.push_back(a);
         }
+    }
+    if (const CommandSpec* c = FindCommand(o.command); c && o.operands.size() > c->operands) {
+        err << "kestry-mouse-cli: unexpected argument " << o.operands[c->operands] << "\n";
+        return false;
     }
     if (o.simLog && !o.simulate) {
         err << "kestry-mouse-cli: --sim-log needs --simulate\n";
         return false;
     }
     return true;
-}
-
-// The device query's host for the tool: keeps what the query hands over.
-class QueryCollector : public device::IDeviceQueryHost {
-public:
-    void DeviceConnectState(int modeByte) override { lostModeByte = modeByte; }
-    void ShowBattery(int, int, int) override {}
-    void SetMouseVersionLabel(const std::string&) override {}
-    void SetReceiverVersionLabel(const std::string&) override {}
-    void StoreSetting(const std::string& key, int value) override { settings.emplace_back(key, value); }
-    void QueueTask(int) override {}
-    std::string LanguageText(int id) override { return id == 551 ? "Mouse" : id == 552 ? "Receiver" : ""; }
-
-    int lostModeByte = -1;
-    std::vector<std::pair<std::string, int>> settings;
-};
-
-// Opens and identifies every supported interface, picks the device type to
-// talk to, and learns the receivers' link state.
-void RefreshDevices(HidDeviceManager& manager)
-{
-    manager.ClearCurrentInterface();
-    manager.CloseAll();
-    manager.Enumerate();
-    manager.SetOpen(true);
-    int type = 0;
-    for (const auto& r : manager.Records())
-        if (r.deviceType != 0) {
-            type = r.deviceType;
-            break;
-        }
-    manager.SetCurrentDeviceType(type);
-    manager.PollLinkState();
-}
-
-// Explains to the user why no device can be used. Always returns kExitNoDevice.
-int ReportNoDevice(HidDeviceManager& manager, std::ostream& err)
-{
-    if (!manager.TransportAvailable()) {
-        err << "kestry-mouse-cli: the HID library could not be loaded";
-        std::string why = manager.TransportError();
-        if (!why.empty()) err << " (" << why << ")";
-        err << "\n";
-        return kExitNoDevice;
-    }
-    bool denied = false;
-    for (const auto& f : manager.LastOpenFailures()) {
-        if (f.error == platform::HidOpenError::PermissionDenied) {
-            err << "kestry-mouse-cli: permission denied on " << f.path
-                << " (install packaging/70-kestry-mouse.rules, see README.md)\n";
-            denied = true;
-        }
-    }
-    if (!denied) err << "kestry-mouse-cli: no supported device found\n";
-    return kExitNoDevice;
-}
-
-std::string Hex4(int v)
-{
-    std::ostringstream s;
-    s << std::hex << std::setw(4) << std::setfill('0') << v;
-    return s.str();
-}
-
-int CmdList(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
-{
-    RefreshDevices(manager);
-    auto records = manager.Records();
-    if (records.empty()) return ReportNoDevice(manager, err);
-    out << "vid  pid  type mode link version battery charge path\n";
-    for (const auto& r : records) {
-        out << Hex4(r.vendorId) << " " << Hex4(r.productId) << " " << std::setw(4) << r.deviceType << " "
-            << std::setw(4) << r.deviceMode << " " << std::setw(4) << r.linkState << " " << std::setw(7)
-            << Hex4(r.version) << " " << std::setw(7) << r.batteryLevel << " " << std::setw(6) << r.chargeFlag << " "
-            << r.path << "\n";
-    }
-    return kExitOk;
-}
-
-bool ReceiverWithMouseAway(HidDeviceManager& manager)
-{
-    for (const auto& r : manager.Records())
-        if (r.deviceType == manager.GetCurrentDeviceType() && r.deviceMode == device::kModeReceiver &&
-            r.linkState == device::kLinkMouseAway)
-            return true;
-    return false;
-}
-
-int CmdQuery(HidDeviceManager& manager, std::ostream& out, std::ostream& err)
-{
-    RefreshDevices(manager);
-    if (manager.Records().empty()) return ReportNoDevice(manager, err);
-    if (manager.GetCurrentDevMode() < 0) {
-        if (ReceiverWithMouseAway(manager))
-            err << "kestry-mouse-cli: the mouse is not reachable through the receiver (switched off or out of range)\n";
-        else
-            err << "kestry-mouse-cli: the device did not answer\n";
-        return kExitNoDevice;
-    }
-    device::DeviceQuery query(manager);
-    QueryCollector host;
-    if (!query.GetMouseData(host)) {
-        if (query.LastFailure() == device::QueryFailure::MouseNotReachable)
-            err << "kestry-mouse-cli: the mouse is not reachable through the receiver (switched off or out of range)\n";
-        else
-            err << "kestry-mouse-cli: the device did not answer\n";
-        return kExitNoDevice;
-    }
-    const auto& s = query.State();
-    out << "mouse version: " << s.mouseVersion << "\n";
-    out << "receiver version: " << (s.receiverVersion.empty() ? "-" : s.receiverVersion) << "\n";
-    out << "mode byte: " << s.modeByte << "\n";
-    out << "battery: " << s.batteryLevel << "\n";
-    out << "charging: " << s.chargeFlag << "\n";
-    out << "dpi index: " << s.dpiIndex << "\n";
-    out << "dpi levels:";
-    for (int dpi : s.dpiLevels) out << " " << dpi;
-    out << "\n";
-    for (const auto& [key, value] : host.settings) out << key << "=" << value << "\n";
-    return kExitOk;
 }
 
 }  // namespace
@@ -193,10 +144,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return kExitOk;
     }
-    using Command = int (*)(HidDeviceManager&, std::ostream&, std::ostream&);
-    static const std::map<std::string, Command> kCommandTable = {{"list", CmdList}, {"query", CmdQuery}};
-    auto command = kCommandTable.find(o.command);
-    if (command == kCommandTable.end()) {
+    const CommandSpec* command = FindCommand(o.command);
+    if (!command) {
         if (o.command.empty())
             err << "kestry-mouse-cli: no command given\n";
         else
@@ -205,15 +154,35 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
 
+    static platform::KeyFileSettingsStore userSettings;
+    const std::string programFolder = env.programFolder.empty() ? platform::ProgramFolder() : env.programFolder;
+    Session s{o,
+              programFolder,
+              env.settings ? env.settings : &userSettings,
+              // The database: --db, else the per-user file named by the current device's tag.
+              DatabasePath(o.dbPath, env.userDataFolder, DeviceTag(programFolder)),
+              env.clock ? *env.clock : platform::SystemClock(),
+              out,
+              err,
+              nullptr,
+              nullptr,
+              {}};
+    if (!command->device) return command->run(s);
+
     auto backend = env.makeBackend(o.simulate ? o.simulateSetup : std::string(), o.simLog, err);
     if (!backend) {
         err << "kestry-mouse-cli: unknown --simulate set-up " << o.simulateSetup << "\n" << kUsage;
         return kExitUsage;
     }
-    HidDeviceManager manager(std::move(backend), env.clock ? *env.clock : platform::SystemClock());
-    manager.AddAllowedDevice(sim::kVendorId, sim::kCablePid, kMouseDeviceType, device::kModeCable);
-    manager.AddAllowedDevice(sim::kVendorId, sim::kReceiverPid, kMouseDeviceType, device::kModeReceiver);
-    return command->second(manager, out, err);
+    s.bus = dynamic_cast<sim::SimBus*>(backend.get());
+    s.manager = std::make_unique<device::HidDeviceManager>(std::move(backend), s.clock);
+    // The supported devices come from config.xml beside the program; without
+    // it the allow-list stays empty and no device is found.
+    resources::DeviceConfig config;
+    LoadConfig(s, config);
+    resources::FillAllowList(config, *s.manager);
+    for (const auto& m : config.modes) s.modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
+    return command->run(s);
 }
 
 CliEnvironment DefaultEnvironment()

@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/hid/hid.h"
+#include "platform/settings/settings_store.h"
 
 namespace kestry::cli {
 
@@ -16,6 +17,8 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitNoDevice = 1,  // no supported device, or it did not answer
     kExitUsage = 2,
+    kExitNoText = 3,  // `text`: the language file or the text number is missing
+    kExitStore = 4,   // the database could not be opened, read or written
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the
@@ -26,6 +29,13 @@ struct CliEnvironment {
     std::function<std::unique_ptr<platform::IHidBackend>(const std::string& simulate, bool simLog, std::ostream& err)>
         makeBackend;
     platform::IClock* clock = nullptr;
+    // Folder holding config.xml, device/ and language/ (ends in '/'); empty
+    // means the folder of the executable.
+    std::string programFolder;
+    // The user's settings (stored language id); null means the user's settings file.
+    platform::ISettingsStore* settings = nullptr;
+    // Folder that holds "db/"; empty: the per-user data folder.
+    std::string userDataFolder;
 };
 
 // The environment of the installed tool: hidraw, or the simulator on --simulate.

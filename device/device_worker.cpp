@@ -216,9 +216,19 @@ int DeviceWorker::RefreshDevices(bool afterNotification)
     return manager_.GetCurrentDevMode();
 }
 
+bool DeviceWorker::QueryMouse()
+{
+    QueryStoreWriter writer(store_, currentProfile_);
+    queryHost_.SetWriter(&writer);
+    const bool answered = query_.GetMouseData(queryHost_);
+    queryHost_.SetWriter(nullptr);
+    writer.Commit();
+    return answered;
+}
+
 bool DeviceWorker::FullRead()
 {
-    if (!query_.GetMouseData(queryHost_)) return false;
+    if (!QueryMouse()) return false;
     window_.RefreshPages(kPagesAll);
     return true;
 }
@@ -271,7 +281,10 @@ void DeviceWorker::QueryHost::ShowBattery(int deviceType, int chargeFlag, int ba
 
 void DeviceWorker::QueryHost::StoreSetting(const std::string& key, int value)
 {
-    w_.store_.SetConfigValue(w_.currentProfile_, key, value);
+    if (writer_)
+        writer_->StoreSetting(key, value);
+    else
+        w_.store_.SetConfigValue(w_.currentProfile_, key, value);
 }
 
 // ---- setting tasks ----
@@ -283,7 +296,7 @@ void DeviceWorker::SendSetting(int taskCode)
         taskCode, [&](const std::string& key) { return store_.GetConfigInt(profile, key); }, currentDeviceType_);
     if (!command) return;
     // A failed exchange has no visible effect; the store still holds the value.
-    manager_.SendReport(*command, true);
+    if (!manager_.SendReport(*command, true)) ++unansweredSends_;
 }
 
 void DeviceWorker::WriteEverything()
@@ -315,7 +328,7 @@ void DeviceWorker::RestoreEverything()
     manager_.SendReport(r, false);
     if (!Pause(kAfterFullRestoreMs)) return;
     currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
-    query_.GetMouseData(queryHost_);
+    QueryMouse();
     // The pages show the store whether or not the mouse answered.
     window_.RefreshPages(kPagesAll);
 }

@@ -9,6 +9,7 @@
 #include "device/device_query.h"
 #include "device/device_window.h"
 #include "device/hid_device_manager.h"
+#include "device/query_store_writer.h"
 #include "device/thread_basic.h"
 #include "platform/hid/hotplug.h"
 
@@ -75,6 +76,9 @@ public:
     int CurrentProfile() const { return currentProfile_; }
     void SetCurrentProfile(int profile) { currentProfile_ = profile; }
 
+    // Setting commands the mouse did not answer, since the worker was made.
+    int UnansweredSends() const { return unansweredSends_; }
+
     // Values kept from the last device query and notifications (worker thread).
     const QueryState& Kept() const { return query_.State(); }
 
@@ -97,6 +101,8 @@ private:
     void RestorePage(int selector);
     void RestoreEverything();
     bool FullRead();  // device query, then the pages on success
+    // The device query; the values it reads go to the current profile in one transaction.
+    bool QueryMouse();
 
     // The connection-lost display.
     void DeviceConnectState(int modeByte);
@@ -112,9 +118,11 @@ private:
         void StoreSetting(const std::string& key, int value) override;
         void QueueTask(int taskCode) override { w_.QueueTask(taskCode); }
         std::string LanguageText(int id) override { return w_.window_.LanguageText(id); }
+        void SetWriter(QueryStoreWriter* writer) { writer_ = writer; }
 
     private:
         DeviceWorker& w_;
+        QueryStoreWriter* writer_ = nullptr;
     };
 
     HidDeviceManager& manager_;
@@ -136,6 +144,7 @@ private:
     std::atomic<bool> initialReadDone_{false};
     std::atomic<int> currentDeviceType_{0};
     std::atomic<int> currentProfile_{0};
+    std::atomic<int> unansweredSends_{0};
 };
 
 // A hot-plug event as the window's device-change handling takes it.

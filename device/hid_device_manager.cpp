@@ -365,7 +365,8 @@ int HidDeviceManager::ReadInterruptible(platform::IHidDevice& device, Report& bu
                                         const std::function<bool()>& interrupted)
 {
     if (!interrupted) return ReadInto(device, buffer, timeoutMs);
-    constexpr int kSliceMs = 1;
+    // Long enough to keep an idle worker cheap, short enough that a queued task starts at once.
+    constexpr int kSliceMs = 5;
     const uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(timeoutMs);
     for (;;) {
         const uint64_t now = clock_.NowMs();

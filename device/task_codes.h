@@ -12,6 +12,8 @@ enum TaskCode : int {
     kTaskMacroDownload = 6,
     kTaskButtonAssignments = 7,
     kTaskLightingIgnored = 9,
+    kTaskRestorePage = 20,
+    kTaskRestoreEverything = 21,
     kTaskCheckMouseFirmwareAuto = 26,
     kTaskCheckReceiverFirmwareAuto = 27,
 };

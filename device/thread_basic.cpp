@@ -41,7 +41,11 @@ bool CThreadBasic::Start(uint32_t periodMs, bool loop)
 bool CThreadBasic::Stop()
 {
     if (!thread_.joinable()) return false;
-    stopRequested_ = true;
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopRequested_ = true;
+        wakeCv_.notify_all();
+    }
     bool inTime;
     {
         std::unique_lock lock(finishedMutex_);
@@ -57,13 +61,19 @@ bool CThreadBasic::Pause(uint32_t ms)
     return InterruptibleSleep(clock_, ms);
 }
 
-// The pause between turns, in 1 ms slices, ended early by Wake() or Stop().
+void CThreadBasic::Wake()
+{
+    std::lock_guard lock(wakeMutex_);
+    wake_ = true;
+    wakeCv_.notify_all();
+}
+
+// The pause between turns, ended early by Wake() or Stop().
 void CThreadBasic::PeriodPause()
 {
-    for (uint32_t left = periodMs_; left > 0 && !stopRequested_.load(); --left) {
-        if (wake_.exchange(false)) return;
-        clock_.Sleep(1);
-    }
+    std::unique_lock lock(wakeMutex_);
+    clock_.WaitFor(wakeCv_, lock, periodMs_, [this] { return wake_ || stopRequested_.load(); });
+    wake_ = false;
 }
 
 void CThreadBasic::ThreadProc()

@@ -30,7 +30,7 @@ public:
     bool Stop();
     bool IsRunning() const { return running_.load(); }
     // Ends the pause between two turns early (new work arrived). Any thread.
-    void Wake() { wake_.store(true); }
+    void Wake();
 
 protected:
     // One turn of work, on the worker thread.
@@ -50,7 +50,9 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> wake_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wakeCv_;
+    bool wake_ = false;
     bool loop_ = false;
     uint32_t periodMs_ = 0;
     uint64_t startTick_ = 0;

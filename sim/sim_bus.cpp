@@ -99,6 +99,7 @@ void SimBus::Unplug(size_t index)
         devices_[index]->plugged = false;
         devices_[index]->inbox.clear();
         ++generations_[index];
+        arrived_.notify_all();
     }
     Announce(platform::HotplugEventKind::Removal, index);
 }
@@ -144,13 +145,13 @@ void SimBus::SetLink(size_t index, bool up)
     Push(d, {kLinkReport, static_cast<uint8_t>(up ? 1 : 0)}, 0);
 }
 
-void SimBus::QueueInput(size_t index, std::vector<uint8_t> report)
+void SimBus::QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs)
 {
     std::lock_guard lock(mutex_);
-    if (index < devices_.size()) Push(*devices_[index], std::move(report), 0);
+    if (index < devices_.size()) Push(*devices_[index], std::move(report), delayMs);
 }
 
-void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8_t data7)
+void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8_t data7, uint32_t delayMs)
 {
     std::vector<uint8_t> r(64, 0);
     r[0] = 0x06;
@@ -158,7 +159,7 @@ void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8
     r[5] = event;
     r[6] = data6;
     r[7] = data7;
-    QueueInput(index, std::move(r));
+    QueueInput(index, std::move(r), delayMs);
 }
 
 std::vector<SimBus::LoggedReport> SimBus::Log() const
@@ -224,12 +225,18 @@ std::unique_ptr<platform::IHidDevice> SimBus::Open(const std::string& path, uint
 
 void SimBus::Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs)
 {
-    d.inbox.push_back({clock_.NowMs() + delayMs, std::move(bytes)});
+    // Reports leave in the order they become due; equal times keep their order.
+    const uint64_t due = clock_.NowMs() + delayMs;
+    auto at =
+        std::find_if(d.inbox.begin(), d.inbox.end(), [due](const SimDevice::Pending& p) { return p.dueMs > due; });
+    d.inbox.insert(at, {due, std::move(bytes)});
+    arrived_.notify_all();
 }
 
 void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
 {
     if (d.faults.neverAnswers || request[0] != 0x06) return;
+    if (d.faults.ignoresSettings && request[1] == 0x13) return;
     std::optional<MouseFirmware::Report> answer;
     bool linkDownAfter = false;
     if (d.kind == DeviceKind::Cable) {
@@ -305,10 +312,10 @@ int SimBus::Read(size_t index, uint64_t generation, bool vendorCollection, uint8
         if (now >= deadline) return 0;
         uint64_t wait = deadline - now;
         if (vendorCollection && !d.inbox.empty()) wait = std::min(wait, d.inbox.front().dueMs - now);
-        lock.unlock();
-        // Real time: short slices so that a report queued from another thread is seen soon.
-        clock_.Sleep(static_cast<uint32_t>(std::min<uint64_t>(wait, 2)));
-        lock.lock();
+        const size_t queued = d.inbox.size();
+        const uint64_t gen = generations_[index];
+        clock_.WaitFor(arrived_, lock, static_cast<uint32_t>(wait),
+                       [&] { return d.inbox.size() != queued || generations_[index] != gen; });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,9 +25,10 @@ enum class DeviceKind { Cable, Receiver };
 
 // Faults a simulated device can be told to show.
 struct Faults {
-    bool neverAnswers = false;   // reads and writes work, but no answer ever comes
-    bool zeroVersion = false;    // status answers carry version bytes 0
-    uint32_t answerDelayMs = 0;  // answers arrive this long after the command
+    bool neverAnswers = false;     // reads and writes work, but no answer ever comes
+    bool zeroVersion = false;      // status answers carry version bytes 0
+    uint32_t answerDelayMs = 0;    // answers arrive this long after the command
+    bool ignoresSettings = false;  // set commands (06 13) get no answer
 };
 
 // One simulated USB device (the mouse on its cable, or a receiver) with the
@@ -86,9 +88,9 @@ public:
     void SetLink(size_t index, bool up);
 
     // Queues an unsolicited input report on the device (ahead of any later answer).
-    void QueueInput(size_t index, std::vector<uint8_t> report);
+    void QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs = 0);
     // A notification: FA event with two data bytes.
-    void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0);
+    void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0, uint32_t delayMs = 0);
 
     // The reports written to any device, in order, with the device path (the
     // most recent few thousand).
@@ -115,6 +117,7 @@ private:
 
     platform::IClock& clock_;
     mutable std::mutex mutex_;
+    std::condition_variable arrived_;  // an input report was queued, or a device unplugged
     std::vector<std::unique_ptr<SimDevice>> devices_;
     std::vector<uint64_t> generations_;  // bumped at each unplug, so old handles stay dead
     std::vector<LoggedReport> log_;

@@ -51,6 +51,22 @@ void FakeClock::RemoveWaiter(Waiter* waiter)
     std::erase(waiters_, waiter);
 }
 
+bool IClock::WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                     const std::function<bool()>& done)
+{
+    return cv.wait_for(lock, std::chrono::milliseconds(ms), done);
+}
+
+bool FakeClock::WaitFor(std::condition_variable&, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                        const std::function<bool()>& done)
+{
+    if (done()) return true;
+    lock.unlock();
+    Advance(ms);
+    lock.lock();
+    return done();
+}
+
 IClock& SystemClock()
 {
     static MonotonicClock clock;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -18,6 +20,13 @@ public:
     // The low 32 bits of NowMs(), the classic tick count.
     uint32_t TickCount32() const { return static_cast<uint32_t>(NowMs()); }
     virtual void Sleep(uint32_t ms) = 0;
+
+    // Waits on cv (lock held by the caller) until done() is true or ms have
+    // passed; returns done(). The real clock blocks on the condition variable,
+    // so a waiter wakes as soon as it is notified. The fake clock cannot block:
+    // it releases the lock, advances by ms and checks again.
+    virtual bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                         const std::function<bool()>& done);
 };
 
 // The real monotonic clock; one process-wide instance.
@@ -44,6 +53,8 @@ public:
     explicit FakeClock(uint64_t startMs = 1000) : now_(startMs) {}
     uint64_t NowMs() const override { return now_.load(); }
     void Sleep(uint32_t ms) override { Advance(ms); }
+    bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                 const std::function<bool()>& done) override;
     void Advance(uint64_t ms);
 
     void AddWaiter(Waiter* waiter);
