@@ -54,8 +54,10 @@ function(km_embed_resources)
     list(GET E_RESOURCES ${ti} type)
     list(GET E_RESOURCES ${fi} file)
     get_filename_component(file ${file} ABSOLUTE)
-    if(NOT EXISTS ${file})
-      message(FATAL_ERROR "km_embed_resources: ${file} does not exist")
+    # Files made by a custom command of the same folder exist only at build time.
+    get_source_file_property(generated ${file} GENERATED)
+    if(NOT EXISTS ${file} AND NOT generated)
+      message(FATAL_ERROR "km_embed_resources: ${file} does not exist and no rule of this folder makes it")
     endif()
     string(MAKE_C_IDENTIFIER "res_${id}_${type}" var)
     set(inc ${dir}/${var}.inc)
@@ -83,4 +85,27 @@ const kestry::platform::EmbeddedResourceRegistrar kRegistrar(\"@E_MODULE@\", kRe
   add_library(${E_NAME} OBJECT ${cpp} ${outputs})
   target_include_directories(${E_NAME} PRIVATE ${dir})
   target_link_libraries(${E_NAME} PUBLIC km_core)
+endfunction()
+
+# km_render_svg(OUTPUT <png> SOURCE <svg> [ZOOM <factor> | SIZE <pixels>] [DEPENDS <files...>])
+# Renders an SVG file to PNG at build time with rsvg-convert: at the drawing's
+# own size, ZOOM times it, or SIZE x SIZE pixels (square icons). Files the SVG
+# refers to (style sheet, other drawings) go in DEPENDS so a change re-renders.
+function(km_render_svg)
+  cmake_parse_arguments(R "" "OUTPUT;SOURCE;ZOOM;SIZE" "DEPENDS" ${ARGN})
+  find_program(KM_RSVG_CONVERT rsvg-convert REQUIRED)
+  set(scale "")
+  if(R_ZOOM)
+    set(scale --zoom=${R_ZOOM})
+  elseif(R_SIZE)
+    set(scale --width=${R_SIZE} --height=${R_SIZE})
+  endif()
+  get_filename_component(dir ${R_OUTPUT} DIRECTORY)
+  get_filename_component(name ${R_OUTPUT} NAME)
+  add_custom_command(OUTPUT ${R_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${KM_RSVG_CONVERT} ${scale} --output=${R_OUTPUT} ${R_SOURCE}
+    DEPENDS ${R_SOURCE} ${R_DEPENDS}
+    COMMENT "Rendering ${name}"
+    VERBATIM)
 endfunction()
