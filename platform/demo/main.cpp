@@ -310,8 +310,12 @@ int main(int argc, char** argv)
     PlainWindow tool(*ws, 0xFF3399E6);
     PlainWindow topmost(*ws, 0xFF4DCC66);
     if (options.extraWindows) {
-        tool.Create("Kestry tool window", WS_EX_TOOLWINDOW, Rect::FromXywh(x + 660, y, 160, 100));
-        topmost.Create("Kestry topmost window", WS_EX_TOPMOST, Rect::FromXywh(x + 660, y + 140, 160, 100));
+        // Both made what they are after creation, as the UI library's pop-ups
+        // and message box do.
+        Hwnd t = tool.Create("Kestry tool window", 0, Rect::FromXywh(x + 660, y, 160, 100));
+        ws->SetExStyle(t, ws->GetExStyle(t) | WS_EX_TOOLWINDOW);
+        Hwnd m = topmost.Create("Kestry topmost window", 0, Rect::FromXywh(x + 660, y + 140, 160, 100));
+        ws->SetWindowPos(m, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     if (options.report) {
         Rect work = ws->PrimaryMonitor().work;

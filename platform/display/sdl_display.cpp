@@ -206,8 +206,15 @@ public:
     {
         if (SDL_Window* w = Win(h)) SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
     }
-    // SDL fixes the taskbar hint at creation; a later change is not carried out.
-    void SetToolWindow(Hwnd, bool) override {}
+    // SDL sets the taskbar hint and the window type at creation only: the
+    // window is made again with them (before it is shown, as a rule).
+    void SetToolWindow(Hwnd h, bool tool) override
+    {
+        auto it = windows_.find(h);
+        if (it == windows_.end() || it->second.desc.tool == tool) return;
+        it->second.desc.tool = tool;
+        Remake(h, it->second, it->second.argb);
+    }
     void SetModalFor(Hwnd h, Hwnd owner) override
     {
         SDL_Window* w = Win(h);
