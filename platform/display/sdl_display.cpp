@@ -465,8 +465,30 @@ public:
         return out;
     }
 
+    // A compositing manager may start or stop while a layered window lives
+    // (a program started before the desktop's compositor). While there are
+    // layered windows it is asked again about once a second, and a window
+    // that no longer matches is made again (and painted again when exposed).
+    bool AnyLayered() const
+    {
+        for (auto& [h, n] : windows_)
+            if (n.layered) return true;
+        return false;
+    }
+
+    void CheckCompositor()
+    {
+        Uint64 now = SDL_GetTicks64();
+        if (now - compositorCheckedAt_ < kCompositorCheckMs || !AnyLayered()) return;
+        compositorCheckedAt_ = now;
+        bool argb = WantArgb(true);
+        for (auto& [h, n] : windows_)
+            if (n.layered && n.argb != argb) Remake(h, n, argb);
+    }
+
     void Wait(int timeoutMs) override
     {
+        if (AnyLayered() && (timeoutMs < 0 || timeoutMs > kCompositorCheckMs)) timeoutMs = kCompositorCheckMs;
         if (timeoutMs < 0)
             SDL_WaitEvent(nullptr);
         else
@@ -483,6 +505,7 @@ public:
 
     bool Poll(DisplayEvent& out) override
     {
+        CheckCompositor();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (Translate(e, out)) return true;
@@ -611,7 +634,9 @@ private:
         }
     }
 
+    static constexpr int kCompositorCheckMs = 1000;
     x11::Probe probe_;
+    Uint64 compositorCheckedAt_ = 0;
     std::map<Hwnd, Native> windows_;
     std::map<Uint32, Hwnd> ids_;
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;

@@ -3,7 +3,9 @@
 # desktop and let clicks through to it.
 #   layered_demo.sh DEMO OUT shape       no compositor: the window is cut to its
 #                                        mostly opaque pixels; the translucent
-#                                        band is drawn over the window's base colour
+#                                        band is drawn over the window's base
+#                                        colour. Then xcompmgr starts, and the
+#                                        window changes over to per-pixel alpha.
 #   layered_demo.sh DEMO OUT composite   xcompmgr runs: the window has per-pixel
 #                                        alpha; the band blends with the desktop
 # Exit 77 (skipped) when a tool is missing. hsetroot paints the desktop:
@@ -14,8 +16,7 @@ demo="$1"
 out="$2"
 mode="$3"
 . "$(dirname "$0")/x_session.sh"
-need Xvfb xdotool import convert hsetroot
-[ "$mode" = composite ] && need xcompmgr
+need Xvfb xdotool import convert hsetroot xcompmgr
 mkdir -p "$out"
 shot="$out/layered-$mode.png"
 report="$out/layered-$mode.txt"
@@ -23,13 +24,15 @@ rm -f "$shot" "$report"
 
 start_x 1024x768
 hsetroot -solid '#ff0000' >/dev/null
-if [ "$mode" = composite ]; then
+start_compositor()
+{
     xcompmgr &
     keep_pid $!
     # xcompmgr names its selection window before it takes the selection.
     timeout 5 xdotool search --sync --name '^xcompmgr$' >/dev/null
     sleep 0.2
-fi
+}
+[ "$mode" = composite ] && start_compositor
 "$demo" --layered --report --exit-after 10000 >"$report" &
 keep_pid $!
 wait_window "Kestry platform demo" >/dev/null
@@ -55,5 +58,19 @@ fi
 if ! grep -q "^press 300 150$" "$report"; then
     echo "FAIL: the press on the body did not reach the window"
     status=1
+fi
+
+if [ "$mode" = shape ]; then
+    # A compositor starting later: the window is made again with alpha
+    # within a couple of seconds (the blinking caret keeps presenting).
+    start_compositor
+    tries=0
+    until [ "$(pixel "$shot" 600 200 | cut -d' ' -f1)" -ge 100 ] || [ "$tries" -ge 40 ]; do
+        sleep 0.1
+        import -window root "$shot"
+        tries=$((tries + 1))
+    done
+    expect_pixel "$shot" 600 200 100 155 0 30 0 30 "after xcompmgr started, the band blends with red" || status=1
+    expect_pixel "$shot" 3 3 200 255 0 40 0 40 "after xcompmgr started, the corner shows the red desktop" || status=1
 fi
 exit $status
