@@ -36,12 +36,22 @@ start_compositor()
 "$demo" --layered --report --exit-after 10000 >"$report" &
 keep_pid $!
 wait_window "Kestry platform demo" >/dev/null
-sleep 0.3
+# The first frame may take a moment on a loaded machine: wait for the body to be drawn.
+tries=0
 import -window root "$shot"
+until [ "$(pixel "$shot" 320 200 | cut -d' ' -f1)" -ge 12 ] && [ "$(pixel "$shot" 320 200 | cut -d' ' -f1)" -le 28 ] || [ "$tries" -ge 50 ]; do
+    sleep 0.1
+    import -window root "$shot"
+    tries=$((tries + 1))
+done
 # A press in a transparent corner, then one on the body.
 xdotool mousemove 3 3 click 1
 xdotool mousemove 300 150 click 1
-sleep 0.3
+tries=0
+until grep -q "^press 300 150$" "$report" || [ "$tries" -ge 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
 
 status=0
 expect_pixel "$shot" 3 3 200 255 0 40 0 40 "transparent corner shows the red desktop" || status=1
@@ -65,7 +75,7 @@ if [ "$mode" = shape ]; then
     # within a couple of seconds (the blinking caret keeps presenting).
     start_compositor
     tries=0
-    until [ "$(pixel "$shot" 600 200 | cut -d' ' -f1)" -ge 100 ] || [ "$tries" -ge 40 ]; do
+    until [ "$(pixel "$shot" 600 200 | cut -d' ' -f1)" -ge 100 ] || [ "$tries" -ge 80 ]; do
         sleep 0.1
         import -window root "$shot"
         tries=$((tries + 1))

@@ -37,7 +37,20 @@ keep_pid $!
 main=$(wait_window "Kestry platform demo")
 tool=$(wait_window "Kestry tool window")
 topmost=$(wait_window "Kestry topmost window")
-sleep 0.3
+# retry CMD...: runs the check up to 30 times, 0.1 s apart, until it succeeds (a loaded machine is slow).
+retry()
+{
+    n=0
+    until "$@"; do
+        n=$((n + 1))
+        [ "$n" -ge 30 ] && return 1
+        sleep 0.1
+    done
+}
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+retry has_state "$tool" _NET_WM_STATE_SKIP_TASKBAR || true
+retry has_state "$topmost" _NET_WM_STATE_ABOVE || true
+retry grep -q "^workarea " "$report" || true
 
 status=0
 if xprop -id "$tool" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
@@ -77,7 +90,9 @@ sleep 0.05
 xdotool mousemove $((x0 + 620)) $((y0 + 340))
 sleep 0.1
 xdotool mouseup 1
-sleep 0.2
+moved() { [ "$(position "$main")" != "$x0 $y0" ]; }
+retry moved || true
+sleep 0.1
 set -- $(position "$main")
 x1=$1 y1=$2
 if [ $((x1 - x0)) -eq 60 ] && [ $((y1 - y0)) -eq 40 ]; then
