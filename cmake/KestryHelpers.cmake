@@ -86,3 +86,26 @@ const kestry::platform::EmbeddedResourceRegistrar kRegistrar(\"@E_MODULE@\", kRe
   target_include_directories(${E_NAME} PRIVATE ${dir})
   target_link_libraries(${E_NAME} PUBLIC km_core)
 endfunction()
+
+# km_render_svg(OUTPUT <png> SOURCE <svg> [ZOOM <factor> | SIZE <pixels>] [DEPENDS <files...>])
+# Renders an SVG file to PNG at build time with rsvg-convert: at the drawing's
+# own size, ZOOM times it, or SIZE x SIZE pixels (square icons). Files the SVG
+# refers to (style sheet, other drawings) go in DEPENDS so a change re-renders.
+function(km_render_svg)
+  cmake_parse_arguments(R "" "OUTPUT;SOURCE;ZOOM;SIZE" "DEPENDS" ${ARGN})
+  find_program(KM_RSVG_CONVERT rsvg-convert REQUIRED)
+  set(scale "")
+  if(R_ZOOM)
+    set(scale --zoom=${R_ZOOM})
+  elseif(R_SIZE)
+    set(scale --width=${R_SIZE} --height=${R_SIZE})
+  endif()
+  get_filename_component(dir ${R_OUTPUT} DIRECTORY)
+  get_filename_component(name ${R_OUTPUT} NAME)
+  add_custom_command(OUTPUT ${R_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${KM_RSVG_CONVERT} ${scale} --output=${R_OUTPUT} ${R_SOURCE}
+    DEPENDS ${R_SOURCE} ${R_DEPENDS}
+    COMMENT "Rendering ${name}"
+    VERBATIM)
+endfunction()

@@ -101,8 +101,11 @@ void BM_QueueToWire(benchmark::State& state)
 {
     LiveRig rig;
     std::vector<double> samples;
+    int phase = 0;
     for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(7));  // let the worker settle into its idle poll
+        // Queue at a different point of the worker's poll cycle each time.
+        phase = (phase + 7) % 23;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + phase));
         const int before = rig.reports;
         const int64_t t0 = Clock::now().time_since_epoch().count();
         rig.worker->QueueTask(11);
