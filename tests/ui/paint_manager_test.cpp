@@ -90,6 +90,19 @@ TEST_F(UiTest, ProgramAndLibraryResourceImagesHaveSeparateCaches)
     EXPECT_FALSE(FindEmbeddedResource(kLibraryModule, PaintManager::kFontResourceId, "ttf").empty());
 }
 
+TEST_F(UiTest, TheLibrarysScrollBarImagesAreEmbedded)
+{
+    PaintManager pm;
+    ImgResInfo* vertical = pm.AddImgResInfo(pm.GetScrollVID(), "PNG", 1, true);
+    ImgResInfo* horizontal = pm.AddImgResInfo(pm.GetScrollHID(), "PNG", 1, true);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_EQ((Size{vertical->cellWidth, vertical->height}), (Size{28, 239}));
+    EXPECT_EQ((Size{horizontal->cellWidth, horizontal->height}), (Size{20, 22}));
+    // Not among the program's resources.
+    EXPECT_EQ(pm.AddImgResInfo(pm.GetScrollVID(), "PNG", 1, false), nullptr);
+}
+
 TEST_F(UiTest, ADialogWithoutBackgroundImageShowsAOnePixelFrameInTheBorderColour)
 {
     PaintedWindow d;

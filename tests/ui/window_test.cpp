@@ -247,6 +247,11 @@ TEST_F(UiTest, ModifyStyleWritesOnlyChangesAndTheSessionDestroysLiveWindows)
     w.SetWindowTextW("\xE9\xBC\xA0\xE6\xA0\x87 mouse");
     EXPECT_EQ(w.GetWindowTextLengthW(), 8);
 
+    // The window icon comes from the program's resources.
+    EXPECT_TRUE(w.SetIcon(107));
+    EXPECT_TRUE(display.State(w.GetSafeHwnd())->hasIcon);
+    EXPECT_FALSE(w.SetIcon(9999));
+
     // Windows still live when the session ends see their destruction.
     TestWindow left;
     CreateWindow(left, Rect::FromXywh(0, 0, 100, 100));
