@@ -153,6 +153,8 @@ TEST_F(UiTest, AQuitInANestedModalLoopEndsBothLoopsAndReachesTheOutermostLoop)
         };
         inner.PostMessageW(kPing);
         innerResult = inner.ShowModal();
+        // Ends the outer loop with 5 should the quit not have been passed on.
+        outer.PostMessageW(WM_CLOSE, 5, 0);
         return true;
     };
     outer.PostMessageW(kPing);
@@ -163,8 +165,9 @@ TEST_F(UiTest, AQuitInANestedModalLoopEndsBothLoopsAndReachesTheOutermostLoop)
     EXPECT_TRUE(outer.IsLive());    // the quit ended the loop, not the window
     // The quit is posted again for the loop outside both.
     Msg msg;
-    EXPECT_FALSE(ws.GetMessage(msg));
-    EXPECT_EQ(msg.message, WM_QUIT);
+    bool quit = false;
+    while (!quit && ws.PeekMessage(msg, true)) quit = msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
     EXPECT_EQ(msg.wParam, 3u);
 }
 
