@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/core/embedded_resource.h"
+#include "platform/gfx/font_registry.h"
 #include "platform/gfx/painter.h"
 #include "platform/gfx/text_renderer.h"
 #include "tests/ui/ui_fixture.h"
@@ -292,6 +293,14 @@ TEST_F(UiTest, TempFontsAreKeptByNameAndTheEmbeddedFontDraws)
     EXPECT_EQ(pm.FindTempFont("Other"), "");
     EXPECT_FALSE(pm.AddTempFont("Missing", std::string("/nonexistent/font.ttf")));
     EXPECT_FALSE(pm.AddGDITempFont(9999, "TTF"));
+    // Installed once per process: further dialogs do not grow the font set.
+    EXPECT_TRUE(pm.AddGDITempFont(PaintManager::kFontResourceId, "TTF"));
+    const uint64_t generation = FontRegistry::Instance().Generation();
+    PaintManager other;
+    EXPECT_TRUE(other.AddGDITempFont(PaintManager::kFontResourceId, "TTF"));
+    EXPECT_TRUE(other.AddTempFont("Second", PaintManager::kFontResourceId));
+    EXPECT_EQ(FontRegistry::Instance().Generation(), generation);
+
     pm.ClearTempFont();
     EXPECT_EQ(pm.FindTempFont("Ptk Sans"), "");
     // Clearing one dialog's fonts leaves the process's private font in place.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/core/embedded_resource.h"
 #include "platform/core/paths.h"
@@ -40,6 +41,28 @@ void RepairAlpha(Surface& s, const Rect& area)
             if ((row[x] >> 24) == 0 && (row[x] & 0x00FFFFFFu) != 0) row[x] |= 0xFF000000u;
     }
     s.MarkDirty();
+}
+
+// Private fonts are installed once per process: every dialog initialises
+// with the library's font, and installing it again would only grow the font
+// set. `key` names the source (resource or file).
+std::string InstallPrivateFont(const std::string& key, const std::function<std::string()>& install)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::string> installed;
+    std::lock_guard lock(mutex);
+    auto it = installed.find(key);
+    if (it != installed.end()) return it->second;
+    std::string family = install();
+    if (!family.empty()) installed.emplace(key, family);
+    return family;
+}
+
+std::string InstallLibraryFont(uint32_t id, const std::string& type)
+{
+    return InstallPrivateFont("resource:" + ResourceKey(id, type), [&] {
+        return FontRegistry::Instance().AddPrivateResource(kLibraryModule, static_cast<int>(id), type);
+    });
 }
 
 }  // namespace
@@ -294,7 +317,7 @@ void PaintManager::SetLayeredWindow(bool layered)
 
 bool PaintManager::AddGDITempFont(uint32_t id, const std::string& type)
 {
-    std::string family = FontRegistry::Instance().AddPrivateResource(kLibraryModule, static_cast<int>(id), type);
+    std::string family = InstallLibraryFont(id, type);
     if (family.empty()) return false;
     std::lock_guard lock(m_fontLock);
     m_memFonts.push_back(family);
@@ -303,7 +326,8 @@ bool PaintManager::AddGDITempFont(uint32_t id, const std::string& type)
 
 bool PaintManager::AddTempFont(const std::string& name, const std::string& fontFile)
 {
-    std::string family = FontRegistry::Instance().AddPrivateFile(fontFile);
+    std::string family =
+        InstallPrivateFont("file:" + fontFile, [&] { return FontRegistry::Instance().AddPrivateFile(fontFile); });
     if (family.empty()) return false;
     std::lock_guard lock(m_fontLock);
     m_tempFonts[name] = family;
@@ -312,7 +336,7 @@ bool PaintManager::AddTempFont(const std::string& name, const std::string& fontF
 
 bool PaintManager::AddTempFont(const std::string& name, uint32_t id)
 {
-    std::string family = FontRegistry::Instance().AddPrivateResource(kLibraryModule, static_cast<int>(id), "ttf");
+    std::string family = InstallLibraryFont(id, "ttf");
     if (family.empty()) return false;
     std::lock_guard lock(m_fontLock);
     m_tempFonts[name] = family;
