@@ -1,6 +1,8 @@
 // Manager and MWindow: creation, class registration, the modal loop,
 // centring, the message loop's Alt+F4 rule and the wrappers.
 
+#include "platform/core/embedded_resource.h"
+#include "platform/core/paths.h"
 #include "platform/window/keys.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -10,6 +12,20 @@ namespace {
 using namespace platform;
 
 constexpr uint32_t kPing = WM_USER + 1;
+
+TEST(ManagerTest, StartsWithTheProgramsSettings)
+{
+    EXPECT_EQ(Manager::GetDeviceName(), "Kestry Mouse");
+    EXPECT_EQ(Manager::GetTheme(), "theme1/");
+    const std::string skins = Manager::GetSkinFolder();
+    EXPECT_EQ(skins, platform::ProgramFolder() + "skins/theme1/");
+    EXPECT_EQ(Manager::GetFontName(), "Segoe UI");
+    EXPECT_EQ(Manager::GetFontWidth(), 14);
+    EXPECT_EQ(Manager::GetSelectColor(), (platform::Color{0xFFFF4B00}));
+    EXPECT_EQ(Manager::GetInstance(), platform::kProgramModule);
+    EXPECT_EQ(Manager::GetWindowSystem(), nullptr);  // no session
+    EXPECT_EQ(Manager::MessageLoop(), 0);
+}
 
 TEST_F(UiTest, CreateInitialisesOnceAndReturnsTheLiveWindowAgain)
 {
