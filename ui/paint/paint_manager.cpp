@@ -8,9 +8,11 @@
 #include "platform/core/paths.h"
 #include "platform/gfx/font_registry.h"
 #include "platform/gfx/painter.h"
+#include "platform/window/tooltip.h"
 #include "platform/window/window_system.h"
 #include "ui/controls/mcontrol.h"
 #include "ui/paint/mrender.h"
+#include "ui/popup/mair_bladder.h"
 #include "ui/window/manager.h"
 
 namespace kestry::ui {
@@ -72,6 +74,8 @@ PaintManager::PaintManager() = default;
 PaintManager::~PaintManager()
 {
     ReleaseData();
+    // Ticks call this object's overrides: none may run once it is gone.
+    CMTimer::KillTimer();
 }
 
 IWindowSystem* PaintManager::Ws() const
@@ -96,33 +100,44 @@ void PaintManager::ReleaseData()
     m_init = false;
     m_bkImage = Image();
     m_bkWidth = m_bkHeight = 0;
+    // The timers first: no tick may reach a control deleted below. Killing
+    // waits for a tick in progress.
+    KillMTimer();
+    CMTimer::KillTimer();
+    {
+        std::lock_guard lock(m_mtimerLock);
+        m_mtimerControls.clear();
+    }
+    std::vector<TimerRecord> timers;
+    {
+        std::lock_guard lock(m_timerLock);
+        timers.swap(m_timers);
+    }
+    if (IWindowSystem* ws = Ws())
+        for (const TimerRecord& t : timers)
+            if (!t.killed) ws->KillTimer(t.hwnd, t.id);
+    m_tooltip.reset();
+    m_tooltipOwner = nullptr;
+    m_airBladder.reset();
+    m_airBladderOwner = 0;
+    m_hover = m_focus = nullptr;
+    m_captured = m_buttonHeld = m_tracking = m_dblClick = false;
+    // Deleted outside the list locks: a control's destructor takes the
+    // manager's timer locks, and ticks take those before the list locks.
+    std::vector<MControl*> doomed;
     {
         std::lock_guard lock(m_areaLock);
-        for (MControl* c : m_areas) delete c;
-        m_areas.clear();
+        doomed.swap(m_areas);
     }
     {
         std::lock_guard lock(m_controlLock);
-        for (MControl* c : m_controls) delete c;
+        doomed.insert(doomed.end(), m_controls.begin(), m_controls.end());
         m_controls.clear();
     }
+    for (MControl* c : doomed) delete c;
     ClearImgResInfo();
     ClearTempFont();
     m_back = Surface();
-}
-
-LResult PaintManager::OnWindowMessage(uint32_t message, WParam, LParam)
-{
-    switch (message) {
-        case WM_PAINT:
-            OnPaint();
-            return 1;
-        case WM_NCDESTROY:
-            ReleaseData();
-            return 1;
-        default:
-            return 0;
-    }
 }
 
 LResult PaintManager::OnPaint()
@@ -220,6 +235,26 @@ void PaintManager::OnControlUpdate(const Rect& rect, bool redraw, MControl* cont
     InvalidateRect(area, true);
 }
 
+void PaintManager::ForgetControl(MControl* control)
+{
+    if (!control) return;
+    if (m_hover == control) m_hover = nullptr;
+    if (m_focus == control) m_focus = nullptr;
+    if (m_tooltipOwner == control) m_tooltipOwner = nullptr;
+    RemoveMTimer(control);
+    std::vector<TimerRecord> dropped;
+    {
+        std::lock_guard lock(m_timerLock);
+        auto it = std::stable_partition(m_timers.begin(), m_timers.end(),
+                                        [&](const TimerRecord& t) { return t.control != control; });
+        dropped.assign(it, m_timers.end());
+        m_timers.erase(it, m_timers.end());
+    }
+    if (IWindowSystem* ws = Ws())
+        for (const TimerRecord& t : dropped)
+            if (!t.killed) ws->KillTimer(t.hwnd, t.id);
+}
+
 void PaintManager::AddArea(std::unique_ptr<MControl> control)
 {
     if (!control) return;
@@ -314,6 +349,11 @@ void PaintManager::SetLayeredWindow(bool layered)
 }
 
 // ---------------------------------------------------------------- fonts
+
+std::string PaintManager::LibraryFontFamily(uint32_t id, const std::string& type)
+{
+    return InstallLibraryFont(id, type);
+}
 
 bool PaintManager::AddGDITempFont(uint32_t id, const std::string& type)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,15 +15,18 @@
 #include "platform/gfx/surface.h"
 #include "platform/window/messages.h"
 #include "platform/window/window_types.h"
+#include "ui/paint/cmtimer.h"
 #include "ui/paint/img_res_info.h"
 
 namespace kestry::platform {
 class Painter;
 class IWindowSystem;
+class Tooltip;
 }  // namespace kestry::platform
 
 namespace kestry::ui {
 
+class MAirBladder;
 class MControl;
 class MWindow;
 
@@ -32,11 +36,14 @@ enum enumBackMode {
     BACK_MODE_NINE_GRID = 1,  // stretched over the client area, corners `value` pixels square
 };
 
-// The drawing side of a dialog: its skin images, background, fonts, control
-// lists and the paint of the whole client area into a back buffer that is
-// then presented (with per-pixel alpha for a layered window). One per
-// dialog; painting runs on the dialog's thread.
-class PaintManager {
+// The engine of a dialog: its skin images, background, fonts and control
+// lists; the paint of the whole client area into a back buffer that is then
+// presented (with per-pixel alpha for a layered window); the routing of
+// mouse and keyboard input to the controls; their timers (the multimedia
+// timer it derives from, and window timers per control); the tooltip and
+// the bubble. One per dialog; everything but the timer ticks and repaint
+// requests runs on the dialog's thread.
+class PaintManager : public CMTimer {
 public:
     // Resource ids of the library's scroll-bar images.
     static constexpr uint32_t kScrollVerticalId = 102;
@@ -45,6 +52,17 @@ public:
     static constexpr uint32_t kFontResourceId = 106;
     // Pause after each paint; caps the paint rate.
     static constexpr uint32_t kPaintPauseMs = 15;
+    // Window timer ids of the manager itself (caret blink, message overlay);
+    // control timers never use them.
+    static constexpr uint32_t kCaretTimerId = 6553;
+    static constexpr uint32_t kOverlayTimerIds[] = {66, 88, 99};
+    // Control timer ids cycle through 1 .. kControlTimerIds - 1.
+    static constexpr uint32_t kControlTimerIds = 240;
+    // Mouse hover time asked for when tracking starts.
+    static constexpr uint32_t kHoverTimeMs = 400;
+    // The tooltip's maximum width and background (COLORREF).
+    static constexpr int kTooltipMaxWidth = 256;
+    static constexpr uint32_t kTooltipBackColour = 0xF5F5F5;
 
     PaintManager();
     virtual ~PaintManager();
@@ -58,8 +76,16 @@ public:
     // Frees the background, controls, images and fonts once; later calls do nothing.
     void ReleaseData();
 
-    // WM_PAINT paints (1), WM_NCDESTROY releases the data (1); anything else 0.
+    // The dialog's messages after the dialog's own handlers. The controls see
+    // each first (one that takes it ends the walk and 0 is returned); then
+    // painting, size limits, activation, keys, timers, mouse routing and the
+    // reflection of WM_COMMAND / WM_CTLCOLOR* to the window in lParam.
+    // Non-zero: handled (the dialog returns it); 0: the default procedure runs.
     virtual platform::LResult OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+    // Called by the modal loop: Tab and Shift+Tab move the focus among the
+    // visible, enabled tab stops (1: consumed); mouse messages are relayed
+    // to the tooltip. Otherwise 0.
+    int PreTranslateMessage(platform::Msg* msg);
     // Paints the update area of the window.
     platform::LResult OnPaint();
 
@@ -79,6 +105,78 @@ public:
     const std::vector<MControl*>& GetControls() const { return m_controls; }
     std::recursive_mutex& AreaLock() { return m_areaLock; }
     std::recursive_mutex& ControlLock() { return m_controlLock; }
+    // A control is going away: nothing here may reach it any more (hover,
+    // focus, tooltip owner, timer ticks, timer records). Waits for a
+    // multimedia tick in progress.
+    void ForgetControl(MControl* control);
+
+    // ---- Input state ----
+    // The control under the mouse that takes mouse input; null when none.
+    MControl* GetHoverControl() const { return m_hover; }
+    MControl* GetFocusControl() const { return m_focus; }
+    // When it differs from the focus control: the old one loses the focus,
+    // the new one gets it.
+    void SetFocusControl(MControl* control);
+    // A pressed control takes the focus: the old focus control (when another)
+    // loses it, `control` gets SetControlFocus(1).
+    void TakeFocus(MControl* control);
+    // Whether a press that no control takes moves the window (on by default).
+    void EnableWndDrag(bool enable) { m_wndDrag = enable; }
+    bool IsWndDrag() const { return m_wndDrag; }
+    // Window size limits applied at WM_GETMINMAXINFO; 0 = none.
+    void SetMinInfo(int cx, int cy) { m_minSize = {cx, cy}; }
+    void SetMaxInfo(int cx, int cy) { m_maxSize = {cx, cy}; }
+    platform::Size GetMinInfo() const { return m_minSize; }
+    platform::Size GetMaxInfo() const { return m_maxSize; }
+    // A control's cursor for the move being routed; over no such control
+    // the arrow comes back.
+    void SetControlCursor(platform::CursorKind kind);
+
+    // ---- Timers ----
+    using CMTimer::KillTimer;
+    using CMTimer::SetTimer;
+    // Starts the dialog's multimedia timer (a running one is replaced);
+    // returns its id (0 on failure). Every tick calls OnTimer of each
+    // registered control that runs timers and is visible with its parents.
+    uint32_t SetMTimer(uint32_t elapseMs);
+    void KillMTimer();
+    uint32_t GetMTimerId() const { return m_mtimerId; }
+    // Registers a control for the multimedia-timer ticks / removes it.
+    void AddMTimer(MControl* control);
+    void RemoveMTimer(MControl* control);
+    void OnMTimer(uint32_t id) override;
+    // A window timer for (control, key): a new record takes the next free id
+    // (1 .. 239, skipping ids in use and the manager's own), a killed record
+    // restarts with its old id, a running one is left alone (0). Returns the
+    // window timer id, 0 when nothing was started.
+    uint32_t SetTimer(MControl* control, uint32_t key, uint32_t elapseMs);
+    // Stops it and marks the record killed; false when there is no running record.
+    bool KillTimer(MControl* control, uint32_t key);
+    // The window timer id of (control, key); 0 when there is no record.
+    uint32_t GetTimerId(const MControl* control, uint32_t key) const;
+
+    // ---- Tooltip ----
+    // Shows `text` as the dialog's tooltip (the tool is the dialog's client
+    // area); an empty text hides it. The first call makes the tip window.
+    void SetTooltip(const std::string& text, const platform::Rect& rect);
+    // Hides the tooltip and forgets whose it is.
+    void ClearTooltip();
+    // Whose tooltip is shown (set by the control that showed it).
+    bool IsTooltipOf(const MControl* control) const { return control && m_tooltipOwner == control; }
+    void SetTooltipOwner(const MControl* control) { m_tooltipOwner = control; }
+    // The tip window; null before the first SetTooltip.
+    platform::Tooltip* GetTooltipWindow() const { return m_tooltip.get(); }
+
+    // ---- Bubble (MAirBladder) ----
+    // Sets the bubble's text, anchor (screen), type and mode (AIRBLADDER_*),
+    // making the bubble on first use. 1 and nothing else when all four are
+    // unchanged.
+    int SetAirBladderMsg(const std::string& text, platform::Point anchor, int type, int mode);
+    // Shows (cmd != 0) or hides the bubble. With an owner id, showing makes
+    // it the owner and hiding happens only for the current owner; with 0
+    // the command always runs. Nothing without a bubble.
+    void ShowAirBladder(int cmd, uint32_t ownerId);
+    MAirBladder* GetAirBladder() const { return m_airBladder.get(); }
 
     // ---- Images ----
     // The cached image `name` (relative to the skin folder); loaded on first
@@ -116,6 +214,9 @@ public:
     std::string FindTempFont(const std::string& name) const;
     // The family to draw `name` with: a kept family, else the name itself.
     std::string ResolveFontFamily(const std::string& name) const;
+    // Installs font resource `id` of the library for the process (once) and
+    // returns its family; empty when it cannot.
+    static std::string LibraryFontFamily(uint32_t id, const std::string& type);
     // Forgets the fonts of this manager. Private fonts stay installed for the
     // process: other dialogs draw with them too.
     void ClearTempFont();
@@ -132,6 +233,19 @@ public:
     const platform::Surface& GetBackBuffer() const { return m_back; }
 
 protected:
+    // Input routing (the dialog's mouse and key messages).
+    platform::LResult OnMouseMove(uint32_t keys, platform::Point p);
+    platform::LResult OnMouseLeave();
+    platform::LResult OnButtonDown(bool left, uint32_t keys, platform::Point p);
+    platform::LResult OnButtonUp(bool left, uint32_t keys, platform::Point p);
+    platform::LResult OnButtonDblClk(bool left, uint32_t keys, platform::Point p);
+    platform::LResult OnMouseWheel(platform::WParam wParam, platform::LParam lParam);
+    platform::LResult OnNcActivate(bool active);
+    platform::LResult OnKeyDown(uint32_t vk);
+    platform::LResult OnGetMinMaxInfo(platform::MinMaxInfo* info);
+    platform::LResult OnTimerMessage(uint32_t id);
+    // Moves the focus to the next (or previous) tab stop; false when none.
+    bool MoveTabFocus(bool backwards);
     // The background: the image as the back mode says, or the two colours.
     virtual void DrawBackground(platform::Painter& p, const platform::Rect& client);
     platform::IWindowSystem* Ws() const;
@@ -171,6 +285,40 @@ private:
     std::vector<std::string> m_memFonts;             // families installed from resources
 
     platform::Surface m_back;  // the back buffer, kept between paints
+
+    // Input state.
+    MControl* m_hover = nullptr;
+    MControl* m_focus = nullptr;
+    bool m_captured = false;
+    bool m_buttonHeld = false;
+    bool m_tracking = false;
+    bool m_dblClick = false;
+    bool m_wndDrag = true;
+    bool m_cursorSet = false;
+    platform::Size m_minSize;
+    platform::Size m_maxSize;
+
+    // Multimedia timer: the registered controls.
+    std::mutex m_mtimerLock;
+    std::vector<MControl*> m_mtimerControls;
+    std::atomic<uint32_t> m_mtimerId{0};
+
+    // Window timers of controls.
+    struct TimerRecord {
+        platform::Hwnd hwnd;
+        uint32_t key;
+        uint32_t id;
+        bool killed;
+        MControl* control;
+    };
+    mutable std::mutex m_timerLock;
+    std::vector<TimerRecord> m_timers;
+    uint32_t m_lastTimerId = 4096;
+
+    std::unique_ptr<platform::Tooltip> m_tooltip;
+    const MControl* m_tooltipOwner = nullptr;
+    std::unique_ptr<MAirBladder> m_airBladder;
+    uint32_t m_airBladderOwner = 0;
 };
 
 }  // namespace kestry::ui

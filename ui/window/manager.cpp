@@ -18,6 +18,7 @@ struct Settings {
     int fontWidth = 14;
     std::string skinFolder;  // empty: beside the executable
     IWindowSystem* ws = nullptr;
+    platform::ITimerService* timers = nullptr;
     std::set<MWindow*> windows;
 };
 
@@ -95,6 +96,16 @@ IWindowSystem* Manager::GetWindowSystem()
 void Manager::SetWindowSystem(IWindowSystem* ws)
 {
     S().ws = ws;
+}
+
+platform::ITimerService* Manager::GetTimerService()
+{
+    return S().timers;
+}
+
+void Manager::SetTimerService(platform::ITimerService* service)
+{
+    S().timers = service;
 }
 
 int Manager::PreTranslateMessage(const Msg*)

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/timer_service.h"
 #include "platform/gfx/colour.h"
 #include "platform/window/window_system.h"
 
@@ -46,6 +47,10 @@ public:
     // (ui/window/ui_session.h) or by whoever owns a window system; null when none.
     static platform::IWindowSystem* GetWindowSystem();
     static void SetWindowSystem(platform::IWindowSystem* ws);
+    // The service behind the multimedia timers (CMTimer). Set by UiSession;
+    // null when none (timers then fail to start).
+    static platform::ITimerService* GetTimerService();
+    static void SetTimerService(platform::ITimerService* service);
 
     // 1 when Alt and F4 are both held down now, else 0.
     static int PreTranslateMessage(const platform::Msg* msg);

@@ -14,6 +14,14 @@ UiSession::UiSession(std::unique_ptr<platform::IDisplay> display, platform::Head
     ws_ = platform::CreateWindowSystem(*display_, clock_);
     previous_ = Manager::GetWindowSystem();
     Manager::SetWindowSystem(ws_.get());
+    // Timers tick on the fake clock when the session runs on one, so tests
+    // drive them by advancing it.
+    if (auto* fake = dynamic_cast<platform::FakeClock*>(&clock_))
+        timers_ = platform::CreateFakeTimerService(*fake);
+    else
+        timers_ = platform::CreateTimerService();
+    previousTimers_ = Manager::GetTimerService();
+    Manager::SetTimerService(timers_.get());
 }
 
 UiSession::~UiSession()
@@ -21,6 +29,8 @@ UiSession::~UiSession()
     // Windows alive when the window system goes are released without
     // messages; destroy ours first so that they clean up.
     Manager::DestroyAllWindows();
+    Manager::SetTimerService(previousTimers_);
+    timers_.reset();
     Manager::SetWindowSystem(previous_);
     ws_.reset();
     display_.reset();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/core/timer_service.h"
 #include "platform/window/window_system.h"
 
 namespace kestry::platform {
@@ -13,8 +14,8 @@ class HeadlessDisplay;
 
 namespace kestry::ui {
 
-// Owns a display and its window system and makes them Manager's window
-// system for as long as it lives. At the end the library's windows are
+// Owns a display, its window system and a multimedia-timer service and
+// makes them Manager's for as long as it lives. At the end the library's windows are
 // destroyed first (their handlers see WM_DESTROY), then the window system.
 // Create, use and destroy it on the UI thread; one at a time.
 class UiSession {
@@ -32,6 +33,8 @@ public:
 
     platform::IWindowSystem& Ws() { return *ws_; }
     platform::IClock& Clock() { return clock_; }
+    // The multimedia-timer service (on the fake clock for a FakeClock session).
+    platform::ITimerService& Timers() { return *timers_; }
     // The headless display (input injection, presented pixels); null on a screen.
     platform::HeadlessDisplay* Headless() { return headless_; }
 
@@ -44,6 +47,8 @@ private:
     platform::IClock& clock_;
     std::unique_ptr<platform::IWindowSystem> ws_;
     platform::IWindowSystem* previous_ = nullptr;
+    std::unique_ptr<platform::ITimerService> timers_;
+    platform::ITimerService* previousTimers_ = nullptr;
 };
 
 }  // namespace kestry::ui

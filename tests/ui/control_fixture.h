@@ -1,0 +1,101 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/controls/mcontrol.h"
+
+namespace kestry::ui::testing {
+
+// A parent object that records what its children ask of it.
+class RecordingParent : public MObject {
+public:
+    struct Update {
+        Rect rect;
+        bool redraw;
+        MControl* control;
+    };
+    struct Note {
+        uint32_t id, code;
+        WParam wParam;
+        LParam lParam;
+        friend bool operator==(const Note&, const Note&) = default;
+    };
+    LResult OnControlUpdate(const Rect& rect, bool redraw, MControl* control) override
+    {
+        updates.push_back({rect, redraw, control});
+        return 1;
+    }
+    LResult OnBaseMessage(uint32_t id, uint32_t code, WParam w, LParam l) override
+    {
+        notes.push_back({id, code, w, l});
+        return 0;
+    }
+    std::vector<Update> updates;
+    std::vector<Note> notes;
+};
+
+// A parent that calls itself a dialog.
+class DialogParent : public RecordingParent {
+public:
+    const char* GetClassNameW() const override { return "MDialog"; }
+};
+
+// A control that logs its own handlers and takes what it is told to take.
+class ProbeControl : public MControl {
+public:
+    ProbeControl(MObject* parent, uint32_t id, const Rect& r) : MControl(parent, id, r, true, true, true) {}
+    int OnControlLButtonDown(uint32_t, platform::Point) override { return Log("down"); }
+    int OnControlLButtonUp(uint32_t, platform::Point p) override
+    {
+        lastUp = p;
+        return Log("up");
+    }
+    int OnControlLButtonDblClk(uint32_t, platform::Point) override { return Log("dbl"); }
+    int OnControlRButtonDown(uint32_t, platform::Point) override { return Log("rdown"); }
+    int OnControlRButtonUp(uint32_t, platform::Point) override { return Log("rup"); }
+    int OnControlMouseMove(uint32_t, platform::Point p) override
+    {
+        lastMove = p;
+        ++moves;
+        return 0;
+    }
+    int OnControlScroll(int, bool down, platform::Point) override
+    {
+        ++scrolls;
+        lastDown = down;
+        return takeScroll ? 1 : 0;
+    }
+    int OnControlKeyDown(uint32_t, uint32_t, uint32_t mods) override
+    {
+        ++keys;
+        lastMods = mods;
+        return takeKeys ? 1 : 0;
+    }
+    int OnControlTimer() override
+    {
+        ++ticks;
+        return 1;
+    }
+    int SetControlFocus(bool focus) override
+    {
+        focusChanges.push_back(focus);
+        return MControl::SetControlFocus(focus);
+    }
+    int Log(const char* what)
+    {
+        log.push_back(what);
+        return 1;
+    }
+    std::vector<std::string> log;
+    std::vector<bool> focusChanges;
+    platform::Point lastMove{-100, -100}, lastUp{-100, -100};
+    int moves = 0, scrolls = 0, keys = 0;
+    std::atomic<int> ticks{0};
+    uint32_t lastMods = 0;
+    bool lastDown = false;
+    bool takeScroll = false, takeKeys = false;
+};
+
+}  // namespace kestry::ui::testing
