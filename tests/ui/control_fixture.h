@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls/mcontrol.h"
+#include "ui/window/mdialog.h"
 
 namespace kestry::ui::testing {
 
@@ -46,10 +49,17 @@ public:
 class ProbeControl : public MControl {
 public:
     ProbeControl(MObject* parent, uint32_t id, const Rect& r) : MControl(parent, id, r, true, true, true) {}
-    int OnControlLButtonDown(uint32_t, platform::Point) override { return Log("down"); }
+    int OnControlLButtonDown(uint32_t, platform::Point p) override
+    {
+        armed = PtInRect(p);
+        return Log("down");
+    }
+    // A release inside after a press inside is a click (code 2), as buttons report it.
     int OnControlLButtonUp(uint32_t, platform::Point p) override
     {
         lastUp = p;
+        if (armed && PtInRect(p)) SendMessageW(2, 0, 0);
+        armed = false;
         return Log("up");
     }
     int OnControlLButtonDblClk(uint32_t, platform::Point) override { return Log("dbl"); }
@@ -96,6 +106,32 @@ public:
     uint32_t lastMods = 0;
     bool lastDown = false;
     bool takeScroll = false, takeKeys = false;
+    bool armed = false;
+};
+
+// A dialog that records the notifications of its controls and lets a test
+// build its controls.
+class TestDialog : public MDialog {
+public:
+    void InitUI(const Rect& client) override
+    {
+        if (build) build(*this, client);
+    }
+    LResult OnMessage(uint32_t id, uint32_t code, WParam w, LParam l) override
+    {
+        notes.push_back({id, code, w, l});
+        return 0;
+    }
+    void UISize(const Rect& client) override { sizes.push_back(client); }
+    ProbeControl* AddProbe(uint32_t id, const Rect& r, bool tabStop = false)
+    {
+        auto* c = static_cast<ProbeControl*>(AddControl(std::make_unique<ProbeControl>(this, id, r)));
+        c->SetTabStop(tabStop);
+        return c;
+    }
+    std::function<void(TestDialog&, const Rect&)> build;
+    std::vector<RecordingParent::Note> notes;
+    std::vector<Rect> sizes;
 };
 
 }  // namespace kestry::ui::testing

@@ -65,7 +65,7 @@ LResult MWindow::CallPrevProc(uint32_t message, WParam wParam, LParam lParam)
 
 // The window procedure of every window of the library: the object is the
 // handler the window was created with.
-LResult MWindow::OnMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
+LResult MWindow::HandleMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
 {
     if (message == WM_NCCREATE) {
         m_hWnd = hwnd;
@@ -130,7 +130,7 @@ Hwnd MWindow::Create(Hwnd parent, const std::string& title, uint32_t style, uint
     d.controlId = controlId;
     d.doubleClicks = doubleClicks_;
     d.createParams = this;
-    Hwnd h = ws->Create(d, this);
+    Hwnd h = ws->Create(d, &handler_);
     // A window that could not be made gets no initialisation: nothing would
     // own the controls and workers it starts.
     if (h == kNoWindow || !ws->IsWindow(h)) {

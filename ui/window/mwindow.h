@@ -22,12 +22,12 @@ using platform::WParam;
 // object creates its window, receives every message of it through
 // OnWindowMessage, and runs the modal loop dialogs live in. All calls on the
 // UI thread of Manager's window system.
-class MWindow : private platform::IWindowHandler {
+class MWindow {
 public:
     MWindow() = default;
     // Destroys a window that is still live (without calling the derived
     // handlers, which are gone by then).
-    ~MWindow() override;
+    virtual ~MWindow();
     MWindow(const MWindow&) = delete;
     MWindow& operator=(const MWindow&) = delete;
 
@@ -126,7 +126,18 @@ protected:
     Hwnd m_hWnd = platform::kNoWindow;
 
 private:
-    LResult OnMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) final;
+    // The window procedure: the window system calls it through handler_
+    // (kept apart so that derived classes may use the name OnMessage).
+    LResult HandleMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
+    struct Handler : platform::IWindowHandler {
+        explicit Handler(MWindow& w) : window(w) {}
+        LResult OnMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) override
+        {
+            return window.HandleMessage(hwnd, message, wParam, lParam);
+        }
+        MWindow& window;
+    };
+    Handler handler_{*this};
     int ModifyStyleOf(bool ex, uint32_t remove, uint32_t add, uint32_t swpFlags);
 
     platform::BaseClass base_ = platform::BaseClass::Window;
