@@ -7,6 +7,7 @@
 #include <array>
 
 #include "ui/controls/control_factory.h"
+#include "ui/controls/device_controls.h"
 #include "ui/popup/menu_item.h"
 
 namespace kestry::ui {
@@ -24,7 +25,7 @@ const std::array kClasses = {
     ControlClass{"MProgress",        true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"MSlider",          true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"LightSlider",      true,  true,  false, EnabledRule::Argument, nullptr},
-    ControlClass{"DPISlider",        true,  true,  false, EnabledRule::Argument, nullptr},
+    ControlClass{"DPISlider",        true,  true,  false, EnabledRule::Argument, MakeDPISlider},
     ControlClass{"MLevelCtrl",       true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"MButton",          true,  true,  true,  EnabledRule::Argument, nullptr},
     ControlClass{"CImageButton",     true,  true,  true,  EnabledRule::Argument, nullptr},
@@ -54,16 +55,16 @@ const std::array kClasses = {
     ControlClass{"CComboBoxList",    true,  false, false, EnabledRule::Always1,  nullptr},
     ControlClass{"MenuItem",         true,  true,  true,  EnabledRule::Always1,  MakeMenuItem},
     ControlClass{"TextCheckButton",  true,  false, true,  EnabledRule::Always1,  nullptr},
-    ControlClass{"CDeviceState",     true,  false, true,  EnabledRule::Always1,  nullptr},
-    ControlClass{"BatteryCtrl",      true,  false, false, EnabledRule::Always1,  nullptr},
-    ControlClass{"CDeviceList",      true,  true,  false, EnabledRule::Always1,  nullptr},
+    ControlClass{"CDeviceState",     true,  false, true,  EnabledRule::Always1,  MakeCDeviceState},
+    ControlClass{"BatteryCtrl",      true,  false, false, EnabledRule::Always1,  MakeBatteryCtrl},
+    ControlClass{"CDeviceList",      true,  true,  false, EnabledRule::Always1,  MakeCDeviceList},
     ControlClass{"CTabCtrl1",        true,  false, false, EnabledRule::Always1,  nullptr},
     ControlClass{"CRoundArea",       true,  true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"UpgradeButton",    false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"DownloadButton",   false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"MacroList",        false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"CRecordList",      false, true,  false, EnabledRule::Always1,  nullptr},
-    ControlClass{"DPIControl",       false, true,  false, EnabledRule::Always1,  nullptr},
+    ControlClass{"DPIControl",       false, true,  false, EnabledRule::Always1,  MakeDPIControl},
     ControlClass{"LongPressButton",  false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"MouseKeyCtrl",     false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"MouseCtrl",        false, true,  false, EnabledRule::Always1,  nullptr},
@@ -74,7 +75,7 @@ const std::array kClasses = {
     ControlClass{"PaletteBar",       false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"NumberEdit",       false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"NumberEdit2",      false, true,  false, EnabledRule::Always1,  nullptr},
-    ControlClass{"ReporteCtrl",      false, true,  false, EnabledRule::Always1,  nullptr},
+    ControlClass{"ReporteCtrl",      false, true,  false, EnabledRule::Always1,  MakeReporteCtrl},
     ControlClass{"KeyFuncType",      false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"KeyFuncValue",     false, true,  false, EnabledRule::Always1,  nullptr},
 };
