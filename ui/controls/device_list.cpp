@@ -273,8 +273,9 @@ void CDeviceList::LayoutLocked()
     }
 }
 
-int CDeviceList::HitLocked(Point p) const
+int CDeviceList::HitLocked(Point p)
 {
+    LayoutLocked();
     for (size_t i = 0; i < m_devices.size(); ++i)
         if (m_devices[i].state != 0 && m_devices[i].card.Contains(p)) return static_cast<int>(i);
     return -1;

@@ -87,8 +87,8 @@ public:
 private:
     // Places the cards of the online records (lock held).
     void LayoutLocked();
-    // The record whose card contains p, or -1 (lock held).
-    int HitLocked(platform::Point p) const;
+    // The record whose card contains p, or -1 (lock held; lays the cards out first).
+    int HitLocked(platform::Point p);
     Device* FindLocked(int type);
     const Device* FindLocked(int type) const;
     void Repaint() { UpdateControl(true); }
