@@ -45,6 +45,18 @@ struct ControlClass {
     ControlMaker make;  // null while the class is not built
 };
 
+// Makers for the rows whose maker is null in the class table. Each file of
+// controls registers its own classes with a static ControlMakerRegistration,
+// so the groups of controls never edit the same lines. False (and nothing
+// registered) for a name that is not in the table; a later registration of
+// the same name replaces the earlier one.
+bool RegisterControlMaker(const char* name, ControlMaker make);
+struct ControlMakerRegistration {
+    ControlMakerRegistration(const char* name, ControlMaker make) { RegisterControlMaker(name, make); }
+};
+// The maker of a class: the table's, else a registered one; null when none.
+ControlMaker FindControlMaker(const ControlClass& cls);
+
 // Every class name a factory knows, with its rules.
 std::span<const ControlClass> ControlClasses();
 

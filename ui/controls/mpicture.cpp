@@ -1,0 +1,102 @@
+#include "ui/controls/mpicture.h"
+
+#include "platform/core/paths.h"
+#include "ui/controls/skin_draw.h"
+#include "ui/paint/mrender.h"
+#include "ui/window/manager.h"
+
+namespace kestry::ui {
+
+using namespace platform;
+
+MPicture::MPicture(MObject* parent, uint32_t id, const Rect& rect, bool visible, bool enabled)
+    : MControlFont(parent, id, rect, std::string(), visible, enabled, true)
+{
+    m_imageCount = 1;
+}
+
+bool MPicture::TakeImage(std::unique_ptr<Image> image, int cells, const std::string& path)
+{
+    const bool ok = image && !image->Empty();
+    m_picture = ok ? std::move(image) : nullptr;
+    m_cells = cells > 0 ? cells : 1;
+    m_imagePath = ok ? path : std::string();
+    m_imageWidth = ok ? CellWidth(m_picture->Width(), m_cells) : 0;
+    m_imageHeight = ok ? m_picture->Height() : 0;
+    UpdateControl(true);
+    return ok;
+}
+
+bool MPicture::SetImage(const std::string& file, int cells)
+{
+    return TakeImage(MRender::LoadImageFromFile(Manager::GetSkinFolder() + FromWindows(file)), cells, file);
+}
+
+bool MPicture::SetImage(uint32_t id, const std::string& type, int cells)
+{
+    return TakeImage(MRender::LoadImageFromIDResource(id, type, Manager::GetInstance()), cells, std::to_string(id));
+}
+
+bool MPicture::SetShowMode(int mode, int value)
+{
+    if (mode == m_showMode && (mode != SHOW_MODE_NINE_GRID || value == m_showValue)) return false;
+    m_showMode = mode;
+    m_showValue = value;
+    UpdateControl(true);
+    return true;
+}
+
+void MPicture::SetShowModeMID(int left, int top, int right, int bottom)
+{
+    m_edges = Insets{left, top, right, bottom};
+    m_showMode = SHOW_MODE_MID;
+    UpdateControl(true);
+}
+
+void MPicture::SetCustomRect(const Rect& source)
+{
+    m_customRect = source;
+    UpdateControl(true);
+}
+
+void MPicture::Render(Painter& p, const Rect& face) const
+{
+    if (!m_picture || m_imageWidth <= 0 || m_imageHeight <= 0) return;
+    const Surface& src = m_picture->Frame(0);
+    const Rect cell{0, 0, m_imageWidth, m_imageHeight};
+    switch (m_showMode) {
+        case SHOW_MODE_ALIGN: {
+            const Point at = MRender::GetOriginPoint(face, {m_imageWidth, m_imageHeight}, m_hAlign, m_vAlign);
+            p.Blit(src, cell, at, BlendMode::SourceOver);
+            break;
+        }
+        case SHOW_MODE_TILE:
+            p.PushClip(face);
+            for (int y = face.top; y < face.bottom; y += m_imageHeight)
+                for (int x = face.left; x < face.right; x += m_imageWidth)
+                    p.Blit(src, cell, {x, y}, BlendMode::SourceOver);
+            p.PopClip();
+            break;
+        case SHOW_MODE_STRETCH:
+            p.StretchBlit(src, cell, face, BlendMode::SourceOver);
+            break;
+        case SHOW_MODE_NINE_GRID:
+            p.NineGrid(src, cell, face, m_showValue);
+            break;
+        case SHOW_MODE_MID:
+            p.NineGrid(src, cell, face, m_edges);
+            break;
+        case SHOW_MODE_CUSTOM:
+            if (!m_customRect.IsEmpty()) p.StretchBlit(src, m_customRect, face, BlendMode::SourceOver);
+            break;
+        default:
+            break;
+    }
+}
+
+void MPicture::DrawControl(Painter& dc, const Rect&)
+{
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+}  // namespace kestry::ui
