@@ -7,7 +7,6 @@
 #include <array>
 
 #include "ui/controls/control_factory.h"
-#include "ui/controls/device_controls.h"
 #include "ui/popup/menu_item.h"
 
 namespace kestry::ui {
@@ -25,7 +24,7 @@ const std::array kClasses = {
     ControlClass{"MProgress",        true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"MSlider",          true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"LightSlider",      true,  true,  false, EnabledRule::Argument, nullptr},
-    ControlClass{"DPISlider",        true,  true,  false, EnabledRule::Argument, MakeDPISlider},
+    ControlClass{"DPISlider",        true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"MLevelCtrl",       true,  true,  false, EnabledRule::Argument, nullptr},
     ControlClass{"MButton",          true,  true,  true,  EnabledRule::Argument, nullptr},
     ControlClass{"CImageButton",     true,  true,  true,  EnabledRule::Argument, nullptr},
@@ -55,16 +54,16 @@ const std::array kClasses = {
     ControlClass{"CComboBoxList",    true,  false, false, EnabledRule::Always1,  nullptr},
     ControlClass{"MenuItem",         true,  true,  true,  EnabledRule::Always1,  MakeMenuItem},
     ControlClass{"TextCheckButton",  true,  false, true,  EnabledRule::Always1,  nullptr},
-    ControlClass{"CDeviceState",     true,  false, true,  EnabledRule::Always1,  MakeCDeviceState},
-    ControlClass{"BatteryCtrl",      true,  false, false, EnabledRule::Always1,  MakeBatteryCtrl},
-    ControlClass{"CDeviceList",      true,  true,  false, EnabledRule::Always1,  MakeCDeviceList},
+    ControlClass{"CDeviceState",     true,  false, true,  EnabledRule::Always1,  nullptr},
+    ControlClass{"BatteryCtrl",      true,  false, false, EnabledRule::Always1,  nullptr},
+    ControlClass{"CDeviceList",      true,  true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"CTabCtrl1",        true,  false, false, EnabledRule::Always1,  nullptr},
     ControlClass{"CRoundArea",       true,  true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"UpgradeButton",    false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"DownloadButton",   false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"MacroList",        false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"CRecordList",      false, true,  false, EnabledRule::Always1,  nullptr},
-    ControlClass{"DPIControl",       false, true,  false, EnabledRule::Always1,  MakeDPIControl},
+    ControlClass{"DPIControl",       false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"LongPressButton",  false, true,  true,  EnabledRule::Always1,  nullptr},
     ControlClass{"MouseKeyCtrl",     false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"MouseCtrl",        false, true,  false, EnabledRule::Always1,  nullptr},
@@ -75,7 +74,7 @@ const std::array kClasses = {
     ControlClass{"PaletteBar",       false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"NumberEdit",       false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"NumberEdit2",      false, true,  false, EnabledRule::Always1,  nullptr},
-    ControlClass{"ReporteCtrl",      false, true,  false, EnabledRule::Always1,  MakeReporteCtrl},
+    ControlClass{"ReporteCtrl",      false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"KeyFuncType",      false, true,  false, EnabledRule::Always1,  nullptr},
     ControlClass{"KeyFuncValue",     false, true,  false, EnabledRule::Always1,  nullptr},
 };

@@ -1,6 +1,7 @@
-#include "ui/controls/device_controls.h"
+// The factories' makers of the device and setting controls.
 
 #include "ui/controls/battery_ctrl.h"
+#include "ui/controls/control_factory.h"
 #include "ui/controls/device_list.h"
 #include "ui/controls/device_state.h"
 #include "ui/controls/dpi_control.h"
@@ -8,6 +9,7 @@
 #include "ui/controls/reporte_ctrl.h"
 
 namespace kestry::ui {
+namespace {
 
 std::unique_ptr<MControl> MakeCDeviceList(const ControlArgs& a)
 {
@@ -39,4 +41,16 @@ std::unique_ptr<MControl> MakeReporteCtrl(const ControlArgs& a)
     return std::make_unique<ReporteCtrl>(a.parent, a.id, a.rect, a.visible);
 }
 
+// clang-format off
+const ControlMakerRegistration kRegistrations[] = {
+    {"CDeviceList",  MakeCDeviceList},
+    {"CDeviceState", MakeCDeviceState},
+    {"BatteryCtrl",  MakeBatteryCtrl},
+    {"DPIControl",   MakeDPIControl},
+    {"DPISlider",    MakeDPISlider},
+    {"ReporteCtrl",  MakeReporteCtrl},
+};
+// clang-format on
+
+}  // namespace
 }  // namespace kestry::ui

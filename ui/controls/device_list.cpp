@@ -23,7 +23,7 @@ const Color kWhite{0xFFFFFFFF};
 }  // namespace
 
 CDeviceList::CDeviceList(MObject* parent, uint32_t id, const Rect& rect, bool visible)
-    : MControlFont(parent, id, rect, std::string(), visible, true, true)
+    : MPanel(parent, id, rect, visible, true)
 {
 }
 
@@ -41,6 +41,7 @@ int CDeviceList::AddDevice(const std::string& name, int type, const std::string&
         m_devices.push_back(std::move(d));
         index = static_cast<int>(m_devices.size()) - 1;
     }
+    SetVirtualWidth((index + 1) * kCardPitch);
     Repaint();
     return index;
 }
@@ -52,8 +53,10 @@ void CDeviceList::ClearList()
         m_devices.clear();
         m_hover = -1;
         m_select = 0;
-        m_scrollPos = 0;
     }
+    m_vbar->SetScrollCurrentPos(0);
+    m_hbar->SetScrollCurrentPos(0);
+    SetVirtualWidth(0);
     Repaint();
 }
 
@@ -219,36 +222,39 @@ void CDeviceList::SetDevModeDesc(const std::string& wiredText, const std::string
 
 int CDeviceList::GetScrollRange() const
 {
-    std::lock_guard lock(m_lock);
-    return static_cast<int>(m_devices.size()) * kCardPitch;
+    return m_hbar->GetScrollMaxRange();
 }
 
 int CDeviceList::GetScrollPos() const
 {
-    std::lock_guard lock(m_lock);
-    return m_scrollPos;
+    return m_hbar->GetScrollCurrentPos();
 }
 
 int CDeviceList::OnControlScroll(int, bool down, Point)
 {
+    int count;
     {
         std::lock_guard lock(m_lock);
-        const int range = static_cast<int>(m_devices.size()) * kCardPitch;
-        if (range <= m_rect.Width()) return 0;
-        const int step = kWheelSteps * kScrollStep;
-        const int pos = std::clamp(m_scrollPos + (down ? step : -step), 0, range);
-        if (pos == m_scrollPos) return 1;
-        m_scrollPos = pos;
+        count = static_cast<int>(m_devices.size());
     }
-    Repaint();
+    if (count * kCardPitch <= m_rect.Width()) return 0;
+    if (m_hbar->ScrollRow(down ? kWheelSteps : -kWheelSteps)) {
+        Repaint();
+        if (m_hbar->IsVisible()) m_hbar->UpdateControl(true);
+    }
     return 1;
 }
 
 void CDeviceList::SetControlRect(const Rect& rect)
 {
-    std::lock_guard lock(m_lock);
-    m_rect = rect;
-    LayoutLocked();
+    MPanel::SetControlRect(rect);
+    int count;
+    {
+        std::lock_guard lock(m_lock);
+        count = static_cast<int>(m_devices.size());
+    }
+    // The panel measures its children; the cards are the content here.
+    SetVirtualWidth(count * kCardPitch);
 }
 
 // ---------------------------------------------------------------- layout and drawing
@@ -260,7 +266,8 @@ void CDeviceList::LayoutLocked()
     const Size card = online < 2 ? kSingleCard : kMultiCard;
     // Content wider than the control scrolls as a panel's content does.
     const int range = static_cast<int>(m_devices.size()) * kCardPitch;
-    const int shift = range > m_rect.Width() && range > 0 ? (range - m_rect.Width()) * m_scrollPos / range : 0;
+    const int pos = m_hbar ? m_hbar->GetScrollCurrentPos() : 0;
+    const int shift = range > m_rect.Width() ? (range - m_rect.Width()) * pos / range : 0;
     int left = m_rect.left + (m_rect.Width() - online * card.cx - 60) / 2 - shift;
     const int top = m_rect.top + (m_rect.Height() - card.cy) / 2;
     for (Device& d : m_devices) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/image.h"
-#include "ui/controls/mcontrol_font.h"
+#include "ui/controls/mpanel.h"
 
 namespace kestry::ui {
 
@@ -18,7 +18,7 @@ namespace kestry::ui {
 // The device worker calls the setters from its own thread: the records live
 // under the list's lock, which drawing and input take too, and a setter only
 // requests a repaint.
-class CDeviceList : public MControlFont {
+class CDeviceList : public MPanel {
 public:
     struct Device {
         std::string name;
@@ -34,9 +34,8 @@ public:
 
     // Horizontal distance per record used for scrolling.
     static constexpr int kCardPitch = 200;
-    // Scroll-bar steps per wheel notch and the size of one step.
+    // Scroll-bar steps per wheel notch.
     static constexpr int kWheelSteps = 10;
-    static constexpr int kScrollStep = 10;
 
     CDeviceList(MObject* parent, uint32_t id, const platform::Rect& rect, bool visible);
 
@@ -72,7 +71,7 @@ public:
     bool SetDevModeImage(const std::string& file);
     void SetDevModeDesc(const std::string& wiredText, const std::string& wirelessText);
 
-    // ---- Scrolling (cards wider than the control) ----
+    // ---- Scrolling (cards wider than the control: the horizontal bar) ----
     int GetScrollPos() const;
     int GetScrollRange() const;
 
@@ -98,7 +97,6 @@ private:
     std::vector<Device> m_devices;
     int m_hover = -1;
     int m_select = 0;
-    int m_scrollPos = 0;
     std::shared_ptr<const platform::Image> m_batteryBkg;
     std::shared_ptr<const platform::Image> m_batteryValue;
     std::shared_ptr<const platform::Image> m_charge;

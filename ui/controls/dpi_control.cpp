@@ -1,13 +1,9 @@
 #include "ui/controls/dpi_control.h"
 
-#include <cstdlib>
-
 #include "platform/gfx/text_renderer.h"
-#include "platform/window/keys.h"
 #include "ui/controls/device_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
-#include "ui/window/mwindow.h"
 
 namespace kestry::ui {
 
@@ -31,53 +27,27 @@ std::string DpiText(int dpi)
 
 }  // namespace
 
-// The in-place edit window of the DPI levels: an "Edit" super-class that
-// closes the edit when it loses the keyboard focus or takes Enter.
-class DpiValueEdit : public MWindow {
-public:
-    explicit DpiValueEdit(DPIControl& owner) : owner_(owner) {}
-    const char* GetWindowClassName() const override { return "ValueEditWnd2"; }
-    const char* GetSuperClassName() const override { return "Edit"; }
-    LResult OnWindowMessage(uint32_t message, WParam wParam, LParam lParam) override
-    {
-        switch (message) {
-            case WM_KILLFOCUS:
-                owner_.HideEdit();
-                break;
-            case WM_KEYDOWN:
-                if (wParam == VK_RETURN) {
-                    owner_.HideEdit();
-                    return 0;
-                }
-                break;
-            case WM_CTLCOLOREDIT + kReflectOffset:
-                if (auto* colours = reinterpret_cast<EditColours*>(wParam)) {
-                    colours->textColour = kEditText;
-                    colours->backColour = kEditBack;
-                    return 1;
-                }
-                break;
-            default:
-                break;
-        }
-        return MWindow::OnWindowMessage(message, wParam, lParam);
-    }
-
-private:
-    DPIControl& owner_;
-};
-
 DPIControl::DPIControl(MObject* parent, uint32_t id, const Rect& rect, bool visible)
-    : MControlFont(parent, id, rect, std::string(), visible, true, true)
+    : MPanel(parent, id, rect, visible, true), m_edit(*this)
 {
+    InplaceEditStyle& style = m_edit.Style();
+    style.className = kValueEditWnd2;
+    style.style = ES_AUTOHSCROLL | ES_CENTER;
+    // Drawn on the item's face in white, so that the value stays readable.
+    style.textColour = kEditText;
+    style.backColour = kEditBack;
+    // Closing notifies code 29 itself, once.
+    style.notifyOnKillFocus = false;
+    InplaceEditHooks hooks;
+    hooks.onKillFocus = [this] { HideEdit(); };
+    m_edit.SetHooks(std::move(hooks));
 }
 
 DPIControl::~DPIControl()
 {
-    if (m_edit) {
-        m_closing = true;  // no notifications from a control being destroyed
-        m_edit->DestroyWindow();
-    }
+    // No notifications from a control being destroyed.
+    m_closing = true;
+    m_edit.SetHooks({});
 }
 
 bool DPIControl::OnUiThread() const
@@ -167,7 +137,7 @@ void DPIControl::SetSelectItem(int index)
 {
     if (OnUiThread()) {
         HideEdit();
-    } else if (m_manager) {
+    } else if (m_manager && m_editOpen) {
         // The edit is a window: it is closed on the UI thread.
         if (IWindowSystem* ws = Manager::GetWindowSystem())
             ws->PostMessage(m_manager->GetPaintWnd(), kMsgCloseEdit, 0, reinterpret_cast<LParam>(this));
@@ -206,60 +176,45 @@ FontSpec DPIControl::GetDefaultFont() const
 
 std::string DPIControl::GetEditText() const
 {
-    if (IsEditVisible()) {
-        std::string text;
-        m_edit->GetWindowTextW(text);
-        return text;
-    }
-    return m_editText;
+    return m_edit.IsOpen() ? m_edit.GetText() : m_editText;
 }
 
 void DPIControl::SetEditText(const std::string& text)
 {
     m_editText = text;
-    if (m_edit && m_edit->IsLive()) m_edit->SetWindowTextW(text);
+    if (m_edit.Exists()) m_edit.SetText(text);
 }
 
 bool DPIControl::IsEditVisible() const
 {
-    return m_edit && m_edit->IsLive() && m_edit->IsWindowVisible();
+    return m_edit.IsOpen();
 }
 
 Hwnd DPIControl::GetEditHwnd() const
 {
-    return m_edit ? m_edit->GetSafeHwnd() : kNoWindow;
+    return m_edit.GetHwnd();
 }
 
 void DPIControl::ShowEdit()
 {
-    if (!m_enabled || !m_manager) return;
-    IWindowSystem* ws = Manager::GetWindowSystem();
-    const Hwnd dialog = m_manager->GetPaintWnd();
-    if (!ws || !ws->IsWindow(dialog)) return;
+    if (!m_enabled) return;
     Rect place;
     int dpi;
+    int index;
     {
         std::lock_guard lock(m_lock);
         if (m_select < 0 || m_select >= static_cast<int>(m_items.size())) return;
         const Item& item = m_items[static_cast<size_t>(m_select)];
         place = item.editRect.Offset(m_rect.left, m_rect.top);
         dpi = item.dpi;
+        index = m_select;
     }
-    if (!m_edit) m_edit = std::make_unique<DpiValueEdit>(*this);
-    if (!m_edit->IsLive()) {
-        if (!m_edit->Create(dialog, std::string(), WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, place, m_id)) return;
-        if (IEmbeddedEdit* edit = ws->Edit(m_edit->GetSafeHwnd())) {
-            const FontSpec font = GetDefaultFont();
-            edit->SetFont(font.family, font.pixelSize, (font.style & kFontBold) != 0, (font.style & 2) != 0);
-        }
-    } else {
-        m_edit->MoveWindow(place);
-    }
-    m_editText = DpiText(dpi);
-    m_edit->SetWindowTextW(m_editText);
-    m_edit->ShowWindow(SW_SHOW);
-    if (IEmbeddedEdit* edit = ws->Edit(m_edit->GetSafeHwnd())) edit->SetSel(-1, -1);
-    m_edit->SetFocus();
+    m_edit.Style().font = GetDefaultFont();
+    const std::string text = DpiText(dpi);
+    if (!m_edit.Open(place, text)) return;
+    m_editText = text;
+    m_editItem = index;
+    m_editOpen = true;
     m_focused = true;
     SendMessageW(30, 0, 0);
 }
@@ -267,40 +222,43 @@ void DPIControl::ShowEdit()
 void DPIControl::HideEdit()
 {
     m_focused = false;
-    if (m_closing || !IsEditVisible()) return;
+    if (m_closing || !m_edit.IsOpen()) return;
     m_closing = true;
     SendMessageW(29, 0, 0);
-    std::string text;
-    m_edit->GetWindowTextW(text);
+    std::string text = m_edit.GetText();
     m_editText = text;
     bool changed = false;
     {
         std::lock_guard lock(m_lock);
-        if (m_select >= 0 && m_select < static_cast<int>(m_items.size())) {
-            Item& item = m_items[static_cast<size_t>(m_select)];
+        // The item the edit was opened for, even when the selection moved since.
+        if (m_editItem >= 0 && m_editItem < static_cast<int>(m_items.size())) {
+            Item& item = m_items[static_cast<size_t>(m_editItem)];
             if (text != DpiText(item.dpi)) {
-                item.dpi = std::atoi(text.c_str());
+                item.dpi = SaturatingAtoi(text);
                 changed = true;
             }
         }
     }
     if (changed) UpdateControl(true);
-    const bool hadFocus = Manager::GetWindowSystem() && Manager::GetWindowSystem()->GetFocus() == m_edit->GetSafeHwnd();
-    m_edit->ShowWindow(SW_HIDE);
+    const bool hadFocus = m_edit.HasFocus();
+    m_edit.Close();
+    m_editOpen = false;
     // The keyboard goes back to the dialog rather than nowhere.
-    if (hadFocus && m_manager) Manager::GetWindowSystem()->SetFocus(m_manager->GetPaintWnd());
+    IWindowSystem* ws = Manager::GetWindowSystem();
+    if (hadFocus && ws && m_manager) ws->SetFocus(m_manager->GetPaintWnd());
     m_closing = false;
 }
 
 int DPIControl::SetControlFocus(bool focus)
 {
     if (!focus) HideEdit();
-    return MControlFont::SetControlFocus(focus);
+    return MPanel::SetControlFocus(focus);
 }
 
-LResult DPIControl::OnWindowMessage(uint32_t message, WParam, LParam lParam)
+LResult DPIControl::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
-    if (message != kMsgCloseEdit || lParam != reinterpret_cast<LParam>(this)) return 0;
+    if (message != kMsgCloseEdit || lParam != reinterpret_cast<LParam>(this))
+        return MPanel::OnWindowMessage(message, wParam, lParam);
     HideEdit();
     return 1;
 }

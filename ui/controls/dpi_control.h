@@ -1,16 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/colour.h"
-#include "ui/controls/mcontrol_font.h"
+#include "ui/controls/inplace_edit.h"
+#include "ui/controls/mpanel.h"
 
 namespace kestry::ui {
-
-class DpiValueEdit;
 
 // The row of DPI levels: one item per level with its colour band, its label
 // "DPI n" and its value. A click selects a level (code 2), a click on the
@@ -21,7 +21,7 @@ class DpiValueEdit;
 // The device worker selects levels and sets values from its own thread: the
 // items live under the control's lock; an edit open at that moment is closed
 // on the UI thread.
-class DPIControl : public MControlFont {
+class DPIControl : public MPanel {
 public:
     struct Item {
         int dpi = 0;
@@ -95,7 +95,9 @@ private:
     int m_select = 0;
     int m_colorItem = -1;
 
-    std::unique_ptr<DpiValueEdit> m_edit;  // UI thread only
+    InplaceEdit m_edit;  // UI thread only
+    std::atomic<bool> m_editOpen{false};
+    int m_editItem = -1;  // the item the open edit belongs to
     std::string m_editText;
     bool m_closing = false;
 };

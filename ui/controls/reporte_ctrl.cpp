@@ -19,7 +19,7 @@ constexpr int kStripWidth = 20;
 }  // namespace
 
 ReporteCtrl::ReporteCtrl(MObject* parent, uint32_t id, const Rect& rect, bool visible)
-    : MControlFont(parent, id, rect, std::string(), visible, true, true)
+    : MPanel(parent, id, rect, visible, true)
 {
 }
 

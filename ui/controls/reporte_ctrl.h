@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/colour.h"
-#include "ui/controls/mcontrol_font.h"
+#include "ui/controls/mpanel.h"
 
 namespace kestry::ui {
 
@@ -13,7 +13,7 @@ namespace kestry::ui {
 // and its text. A press selects an item (code 1, wParam = index), the
 // release chooses it (code 2, wParam = index). Items live under the
 // control's lock: the page refreshes them from the device worker.
-class ReporteCtrl : public MControlFont {
+class ReporteCtrl : public MPanel {
 public:
     struct Item {
         std::string text;
