@@ -33,13 +33,14 @@ bool BatteryCtrl::SetBatteryIcon(const std::string& valueFile, const std::string
 {
     auto value = LoadSkinPicture(valueFile);
     auto charge = LoadSkinPicture(chargeFile);
+    const bool both = value && charge;
     {
         std::lock_guard lock(m_lock);
         if (value) m_value = std::move(value);
         if (charge) m_charge = std::move(charge);
     }
     UpdateControl(true);
-    return value && charge;
+    return both;
 }
 
 void BatteryCtrl::SetBatteryInfo(int level, int charging)
