@@ -418,7 +418,7 @@ TEST_F(DpiControlTest, TheHandlerOf29SeesTheTypedTextAndMayCorrectIt)
         if (code != 29) return;
         seen = dpi->GetEditText();
         const int v = std::atoi(seen.c_str()) / 50 * 50;
-        dpi->SetEditText(std::to_string(v));
+        dpi->SetTitle(std::to_string(v));  // the page shows the corrected value in the edit
         dpi->SetDPIValue(dpi->GetSelectItem(), v);
     };
     Click(Edit(2));
@@ -555,6 +555,24 @@ TEST_F(DpiSliderTest, WhileDraggingTheTimerKeepsTheThumbOnTheCursorOutsideTheDia
     clock.Advance(200);
     Pump();
     EXPECT_EQ(slider->GetProgress(), 120);  // no longer dragging
+}
+
+TEST_F(DpiSliderTest, TrackingStepsAreAtLeast60MsApart)
+{
+    d.GetPaintManager().KillMTimer();  // the test calls the tick itself
+    TestWindow other;
+    CreateWindow(other, Rect::FromXywh(0, 400, 1200, 300));
+    slider->SetProgress(1);
+    slider->OnLButtonDown(MK_LBUTTON, {80, 55});
+    display.InjectMouseMove(Screen({80 + 189, 500}));
+    EXPECT_EQ(slider->OnTimer(), 0);
+    clock.Advance(DPISlider::kAutoMoveMs - 1);
+    EXPECT_EQ(slider->OnTimer(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(slider->OnTimer(), 1);
+    EXPECT_EQ(slider->OnTimer(), 0);
+    Pump();
+    EXPECT_EQ(slider->GetProgress(), 60);
 }
 
 // ---------------------------------------------------------------- report rates

@@ -179,6 +179,12 @@ std::string DPIControl::GetEditText() const
     return m_edit.IsOpen() ? m_edit.GetText() : m_editText;
 }
 
+void DPIControl::SetControlTitle(const std::string& title)
+{
+    MPanel::SetControlTitle(title);
+    SetEditText(title);
+}
+
 void DPIControl::SetEditText(const std::string& text)
 {
     m_editText = text;

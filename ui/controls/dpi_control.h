@@ -61,6 +61,8 @@ public:
     int GetColorItem() const;
 
     // ---- In-place edit (UI thread) ----
+    // The title is the edit's text: SetTitle shows a corrected value in it.
+    void SetControlTitle(const std::string& title) override;
     // The edit's text while it is shown, else the last text shown in it.
     std::string GetEditText() const;
     void SetEditText(const std::string& text);
