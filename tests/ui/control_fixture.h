@@ -123,6 +123,19 @@ public:
         return 0;
     }
     void UISize(const Rect& client) override { sizes.push_back(client); }
+    // Program messages (from WM_USER on, less the close request) are recorded.
+    LResult OnWindowMessage(uint32_t m, WParam w, LParam l) override
+    {
+        if (m >= platform::WM_USER && m != platform::MSG_CLOSE_REQUEST) user.push_back({m, w, l});
+        return MDialog::OnWindowMessage(m, w, l);
+    }
+    struct UserMsg {
+        uint32_t message;
+        WParam wParam;
+        LParam lParam;
+        friend bool operator==(const UserMsg&, const UserMsg&) = default;
+    };
+    std::vector<UserMsg> user;
     ProbeControl* AddProbe(uint32_t id, const Rect& r, bool tabStop = false)
     {
         auto* c = static_cast<ProbeControl*>(AddControl(std::make_unique<ProbeControl>(this, id, r)));

@@ -1,7 +1,5 @@
 #include "ui/gallery/gallery_dialog.h"
 
-#include <cstdio>
-
 #include "platform/window/keys.h"
 
 namespace kestry::ui::gallery {
@@ -15,18 +13,17 @@ void GalleryDialog::InitUI(const Rect&)
 
 LResult GalleryDialog::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) PostMessageW(WM_CLOSE, 2, 0);
-    const LResult r = MDialog::OnWindowMessage(message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) DoCancel();
+    if (page_.message && message >= WM_USER && message != MSG_CLOSE_REQUEST)
+        page_.message(*this, message, wParam, lParam);
+    LResult r = MDialog::OnWindowMessage(message, wParam, lParam);
     if (message == WM_PAINT) presented_ = true;
     return r;
 }
 
 LResult GalleryDialog::OnMessage(uint32_t id, uint32_t code, WParam wParam, LParam lParam)
 {
-    std::printf("notify id=%u code=%u w=%lld l=%lld\n", id, code, static_cast<long long>(wParam),
-                static_cast<long long>(lParam));
-    if (hook_) hook_(*this, id, code, wParam, lParam);
-    std::fflush(stdout);
+    if (page_.notify) page_.notify(*this, id, code, wParam, lParam);
     return 0;
 }
 

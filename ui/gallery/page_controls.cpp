@@ -1,8 +1,9 @@
 // The "controls" page: every common control in its states. Each row shows a
 // live control (first column) and posed copies that keep one state
 // (hovered, pressed, disabled, checked, focused). The live controls take
-// the mouse and keys; their notifications are printed (gallery_dialog.h) and
-// check boxes also print "check id=ID state=S".
+// the mouse and keys; their notifications are printed to standard output as
+// "notify id=ID code=CODE w=W l=L", and check boxes also print
+// "check id=ID state=S".
 
 #include <cstdio>
 #include <string>
@@ -287,16 +288,21 @@ void Build(GalleryDialog& d)
     }
 
     d.Add<FocusRing>(&d, Rect{0, 0, kPageWidth, kPageHeight});
-    d.SetMessageHook([](GalleryDialog& dialog, uint32_t id, uint32_t code, WParam, LParam) {
-        if (auto* c = dynamic_cast<CCheckButton*>(dialog.GetControl(id)); c && (code == 2 || code == 7))
-            std::printf("check id=%u state=%d\n", id, c->GetCheck() ? 1 : 0);
-        // The focus ring follows clicks.
-        dialog.Paint().Invalidate();
-    });
+}
+
+// Every notification as a line on standard output, for scripts and by hand.
+void Notify(GalleryDialog& dialog, uint32_t id, uint32_t code, WParam w, LParam l)
+{
+    std::printf("notify id=%u code=%u w=%lld l=%lld\n", id, code, static_cast<long long>(w), static_cast<long long>(l));
+    if (auto* c = dynamic_cast<CCheckButton*>(dialog.GetControl(id)); c && (code == 2 || code == 7))
+        std::printf("check id=%u state=%d\n", id, c->GetCheck() ? 1 : 0);
+    std::fflush(stdout);
+    // The focus ring follows clicks.
+    dialog.Paint().Invalidate();
 }
 
 const GalleryPageRegistrar kRegistrar(GalleryPage{"controls", "common controls in their states", kPageWidth,
-                                                  kPageHeight, &Build});
+                                                  kPageHeight, &Build, nullptr, &Notify});
 
 }  // namespace
 }  // namespace kestry::ui::gallery
