@@ -55,9 +55,13 @@ std::vector<Use> UsesIn(const fs::path& root)
         text << in.rdbuf();
         const std::string s = text.str();
         for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it) {
-            std::string name = (*it)[1];
-            for (char& c : name)
+            // "icon\\x.png" in the source is icon\x.png in the program: one separator.
+            std::string name;
+            for (char c : std::string((*it)[1])) {
                 if (c == '\\') c = '/';
+                if (c == '/' && !name.empty() && name.back() == '/') continue;
+                name.push_back(c);
+            }
             uses.push_back({p.filename().string(), name, (*it)[2].matched ? std::stoi((*it)[2]) : -1});
         }
     }
