@@ -5,6 +5,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/window/window_system.h"
+#include "ui/controls/deferred_call.h"
 #include "ui/controls/skin_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
@@ -19,11 +20,6 @@ MSlider::MSlider(MObject* parent, uint32_t id, const Rect& rect, bool visible, b
     m_textColor = Color{0xFF050505};
     SetRunTimer(true);
     PlaceThumb();
-}
-
-MSlider::~MSlider()
-{
-    m_alive.reset();
 }
 
 bool MSlider::SetImage(const std::string& file, int states)
@@ -163,18 +159,22 @@ int MSlider::OnControlTimer()
 {
     if (!m_autoTrack) return 0;
     IWindowSystem* ws = Manager::GetWindowSystem();
-    if (!ws || !m_manager) return 0;
+    if (!ws) return 0;
     const uint32_t now = ws->Clock().TickCount32();
     if (now - m_lastTrack < kAutoTrackMs) return 0;
     m_lastTrack = now;
     // The move itself (cursor, notification) belongs to the window thread.
-    std::weak_ptr<int> alive = m_alive;
-    PaintManager* pm = m_manager;
-    ws->RunOnUi([this, alive, ws, pm] {
-        if (alive.expired() || !m_autoTrack || m_state != kDragging) return;
-        const Point p = ws->ScreenToClient(pm->GetPaintWnd(), ws->GetCursorPos());
-        MoveThumbPos(p);
-    });
+    PostDeferred(*this, kDeferredTrack);
+    return 1;
+}
+
+platform::LResult MSlider::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
+{
+    uint32_t what = 0;
+    if (!IsDeferredFor(*this, message, wParam, lParam, what)) return 0;
+    IWindowSystem* ws = Manager::GetWindowSystem();
+    if (what == kDeferredTrack && m_autoTrack && m_state == kDragging && ws && m_manager)
+        MoveThumbPos(ws->ScreenToClient(m_manager->GetPaintWnd(), ws->GetCursorPos()));
     return 1;
 }
 

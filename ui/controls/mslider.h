@@ -20,7 +20,6 @@ public:
     static constexpr uint32_t kAutoTrackMs = 60;
 
     MSlider(MObject* parent, uint32_t id, const platform::Rect& rect, bool visible, bool enabled);
-    ~MSlider() override;
 
     const char* GetClassNameW() const override { return "MSlider"; }
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
@@ -30,6 +29,8 @@ public:
     int OnControlLButtonUp(uint32_t keys, platform::Point p) override;
     // Auto-tracking while dragging (multimedia-timer thread).
     int OnControlTimer() override;
+    // The auto-tracking step, posted from the timer thread.
+    platform::LResult OnWindowMessage(uint32_t message, platform::WParam w, platform::LParam l) override;
 
     // The track image; also registers the slider for multimedia ticks.
     bool SetImage(const std::string& file, int states) override;
@@ -53,6 +54,7 @@ public:
     platform::Rect GetThumbRect() const { return m_thumb; }
 
 private:
+    static constexpr uint32_t kDeferredTrack = 1;
     int Range() const { return m_max - m_min; }
     void PlaceThumb();
     void SetState(int state);
@@ -70,8 +72,6 @@ private:
     int m_scale = 1;
     std::atomic<bool> m_autoTrack{false};
     std::atomic<uint32_t> m_lastTrack{0};
-    // Lets a queued auto-track step find out that the slider is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace kestry::ui
