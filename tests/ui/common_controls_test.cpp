@@ -337,10 +337,12 @@ TEST_F(CommonControlsTest, FacesComeFromTheSkinCellsAndAStateChangeOnlyPicksAnot
         return PixelColour(display.Presented(h), 50, 25).value;
     };
     EXPECT_EQ(centre(), kCells[0].value);
-    EXPECT_EQ(b->GetMemDC().Width(), 4 * 80);
+    EXPECT_EQ(b->GetMemDC().Width(), (4 + 1) * 80);  // four faces and the background they are drawn over
+    EXPECT_EQ(b->CachedFaces(), 1u);                   // only the face shown so far is drawn
     Move({50, 25});
     EXPECT_EQ(centre(), kCells[1].value);
-    EXPECT_TRUE(b->GetUpdate());  // the hover face came from the cache
+    EXPECT_TRUE(b->GetUpdate());  // the hover face was added to the cache, not rebuilt
+    EXPECT_EQ(b->CachedFaces(), 3u);
     Down({50, 25});
     EXPECT_EQ(centre(), kCells[2].value);
     Up({50, 25});

@@ -437,6 +437,7 @@ platform::Surface& MControl::UpdateMemDC(int cx, int cy)
 {
     if (m_memDC.Width() != cx || m_memDC.Height() != cy) m_memDC = platform::Surface(cx, cy);
     m_update = true;
+    m_cachedFaces = 0;
     return m_memDC;
 }
 

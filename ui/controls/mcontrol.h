@@ -191,6 +191,9 @@ public:
     platform::Surface& UpdateAnimateDC(int cx, int cy);
     platform::Surface& GetMemDC() { return m_memDC; }
     platform::Surface& GetAnimateDC() { return m_animateDC; }
+    // Which faces of a many-faced render cache are drawn (bit i = face i);
+    // cleared whenever UpdateMemDC rebuilds the cache.
+    uint32_t& CachedFaces() { return m_cachedFaces; }
 
     // Resolves a POSITION_ITEM to a coordinate between from and to.
     static int PositionItem2Value(const POSITION_ITEM& item, int from, int to);
@@ -228,7 +231,8 @@ protected:
     std::vector<MControl*> m_children;
     MControl* m_activeChild = nullptr;
 
-    platform::Surface m_memDC;      // the render cache
+    platform::Surface m_memDC;  // the render cache
+    uint32_t m_cachedFaces = 0;
     platform::Surface m_animateDC;  // the animation cache
 
     std::string m_tooltip;

@@ -63,12 +63,15 @@ void MPanel::InitControl(PaintManager* manager)
 
 int MPanel::DrawSubControls(Painter& dc, const Rect& clip)
 {
-    // The content first, the bars over it.
+    // The content first, cut at the panel's edges, the bars over it.
     std::lock_guard lock(m_childLock);
+    dc.PushClip(m_rect);
+    const Rect inside = clip.Intersect(m_rect);
     for (MControl* c : m_children)
-        if (c->IsVisible() && !IsBar(c)) c->Draw(dc, clip);
+        if (c->IsVisible() && !IsBar(c)) c->Draw(dc, inside);
     for (MControl* c : m_children)
-        if (c->IsVisible() && IsBar(c)) c->Draw(dc, clip);
+        if (c->IsVisible() && IsBar(c)) c->Draw(dc, inside);
+    dc.PopClip();
     return 1;
 }
 

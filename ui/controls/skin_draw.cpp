@@ -48,9 +48,14 @@ void DrawCachedFaces(MControl& control, Painter& dc, int faceCount, int current,
     const int w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0 || faceCount <= 0) return;
     current = std::clamp(current, 0, faceCount - 1);
+    // The cache holds the faces side by side and, in the last slot, the background
+    // they are drawn over. A face is drawn the first time it is shown, so opening a
+    // dialog draws one face per control instead of all of them.
+    const int slots = std::min(faceCount, 32) + 1;
+    const Rect backgroundSlot = Rect::FromXywh((slots - 1) * w, 0, w, h);
     Surface& back = dc.Target();
     Surface& cache = control.GetMemDC();
-    const bool fresh = control.GetUpdate() && cache.Width() == w * faceCount && cache.Height() == h;
+    const bool fresh = control.GetUpdate() && cache.Width() == w * slots && cache.Height() == h;
     if (!fresh) {
         const bool whole = dc.Clip().Intersect(r) == r;
         if (!whole) {
@@ -67,20 +72,29 @@ void DrawCachedFaces(MControl& control, Painter& dc, int faceCount, int current,
             return;
         }
         back.Flush();
-        Surface& mem = control.UpdateMemDC(w * faceCount, h);
+        Surface& mem = control.UpdateMemDC(w * slots, h);
+        Painter p(mem);
+        p.Blit(back, r, {backgroundSlot.left, 0}, BlendMode::SourceCopy);
+    }
+    const int slot = std::min(current, slots - 2);
+    const Rect face = Rect::FromXywh(slot * w, 0, w, h);
+    uint32_t& drawn = control.CachedFaces();
+    if (!(drawn & (1u << slot))) {
+        Surface& mem = control.GetMemDC();
+        Surface background(w, h);  // a surface is not copied onto itself
+        Painter(background).Blit(mem, backgroundSlot, {0, 0}, BlendMode::SourceCopy);
+        background.Flush();
         {
             Painter p(mem);
-            for (int i = 0; i < faceCount; ++i) {
-                const Rect face = Rect::FromXywh(i * w, 0, w, h);
-                p.Blit(back, r, {face.left, 0}, BlendMode::SourceCopy);
-                p.PushClip(face);
-                render(p, i, face);
-                p.PopClip();
-            }
+            p.Blit(background, Rect{0, 0, w, h}, {face.left, 0}, BlendMode::SourceCopy);
+            p.PushClip(face);
+            render(p, current, face);
+            p.PopClip();
         }
         mem.Flush();
+        drawn |= 1u << slot;
     }
-    dc.Blit(control.GetMemDC(), Rect::FromXywh(current * w, 0, w, h), {r.left, r.top}, BlendMode::SourceCopy);
+    dc.Blit(control.GetMemDC(), face, {r.left, r.top}, BlendMode::SourceCopy);
 }
 
 }  // namespace kestry::ui

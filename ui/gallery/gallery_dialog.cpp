@@ -6,33 +6,25 @@ namespace kestry::ui::gallery {
 
 using namespace platform;
 
-int GalleryDialog::OnInitDialog()
+void GalleryDialog::InitUI(const Rect&)
 {
-    paint_.Init(m_hWnd, this);
     if (page_.build) page_.build(*this);
-    return 1;
 }
 
 LResult GalleryDialog::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
-    switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) PostMessageW(WM_CLOSE, 2, 0);
-            break;
-        case WM_LBUTTONDOWN: {
-            Point p{SignedLo(static_cast<uintptr_t>(lParam)), SignedHi(static_cast<uintptr_t>(lParam))};
-            ClientToScreen(p);
-            SendMessageW(WM_NCLBUTTONDOWN, HTCAPTION, MakeLParam(p.x, p.y));
-            return 0;
-        }
-        default:
-            break;
-    }
-    LResult r = paint_.OnWindowMessage(message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) DoCancel();
+    if (page_.message && message >= WM_USER && message != MSG_CLOSE_REQUEST)
+        page_.message(*this, message, wParam, lParam);
+    LResult r = MDialog::OnWindowMessage(message, wParam, lParam);
     if (message == WM_PAINT) presented_ = true;
-    return r ? r : CallPrevProc(message, wParam, lParam);
+    return r;
+}
+
+LResult GalleryDialog::OnMessage(uint32_t id, uint32_t code, WParam wParam, LParam lParam)
+{
+    if (page_.notify) page_.notify(*this, id, code, wParam, lParam);
+    return 0;
 }
 
 }  // namespace kestry::ui::gallery

@@ -5,42 +5,32 @@
 #include "ui/controls/mcontrol.h"
 #include "ui/gallery/gallery_page.h"
 #include "ui/paint/paint_manager.h"
-#include "ui/window/mwindow.h"
+#include "ui/window/mdialog.h"
 
 namespace kestry::ui::gallery {
 
-// The window a page is shown in: a frameless dialog whose paint manager
-// draws the page. Escape closes it; a press anywhere moves it.
-class GalleryDialog : public MWindow, public MObject {
+// The window a page is shown in: a frameless dialog whose controls the page
+// creates. Escape closes it; a press that no control takes moves it.
+class GalleryDialog : public MDialog {
 public:
     explicit GalleryDialog(const GalleryPage& page) : page_(page) {}
 
-    PaintManager& Paint() { return paint_; }
+    PaintManager& Paint() { return m_pm; }
     // Adds a control to the page (drawn in the order added).
     template <typename T, typename... Args>
     T* Add(Args&&... args)
     {
-        auto control = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = control.get();
-        raw->SetManager(&paint_);
-        paint_.AddControl(std::move(control));
-        return raw;
+        return static_cast<T*>(AddControl(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     bool Presented() const { return presented_; }
+    const GalleryPage& Page() const { return page_; }
 
-    int OnInitDialog() override;
+    void InitUI(const Rect& client) override;
     LResult OnWindowMessage(uint32_t message, WParam wParam, LParam lParam) override;
-    void OnDestroyMessage(Hwnd) override { paint_.ReleaseData(); }
-    const char* GetClassNameW() const override { return "MDialog"; }
-    LResult OnControlUpdate(const Rect& rect, bool redraw, MControl* control) override
-    {
-        paint_.OnControlUpdate(rect, redraw, control);
-        return 1;
-    }
+    LResult OnMessage(uint32_t id, uint32_t code, WParam wParam, LParam lParam) override;
 
 private:
     const GalleryPage& page_;
-    PaintManager paint_;
     bool presented_ = false;
 };
 

@@ -161,7 +161,8 @@ void Build(GalleryDialog& d)
                  FontSpec{family, 12, 0}, grey, 0x10);
 }
 
-const GalleryPageRegistrar kRegistrar(GalleryPage{"paint", "paint manager and MRender", 640, 420, &Build});
+const GalleryPageRegistrar kRegistrar(GalleryPage{"paint", "paint manager and MRender", 640, 420, &Build, nullptr,
+                                                  nullptr, nullptr});
 
 }  // namespace
 }  // namespace kestry::ui::gallery
