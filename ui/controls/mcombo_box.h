@@ -50,7 +50,7 @@ public:
     // The pixels the rows are moved up by the scroll bar.
     int ScrollOffset() const;
 
-private:
+protected:
     int RowAt(platform::Point p) const;
 
     mutable std::recursive_mutex m_itemLock;
@@ -82,7 +82,7 @@ public:
         m_backType = type;
     }
 
-private:
+protected:
     CComboBoxList* m_list = nullptr;
     std::string m_backFile;
     uint32_t m_backId = 0;
@@ -149,7 +149,7 @@ public:
     // The text shown (the selected item's).
     std::string GetShownText() const;
 
-private:
+protected:
     static constexpr uint32_t kDeferredFree = 1;
     void SetState(int state);
     // Opens the pop-up, or only closes an existing one; true when it opened.

@@ -80,7 +80,7 @@ public:
     // The rectangle the text (and the edit window) takes.
     platform::Rect GetTextRect() const;
 
-private:
+protected:
     void SetState(int state);
     void RenderFace(platform::Painter& p, int face, const platform::Rect& faceRect);
     InplaceEditStyle EditStyle() const;

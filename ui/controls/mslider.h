@@ -53,7 +53,7 @@ public:
     platform::Rect GetTrackRect() const { return m_track; }
     platform::Rect GetThumbRect() const { return m_thumb; }
 
-private:
+protected:
     static constexpr uint32_t kDeferredTrack = 1;
     int Range() const { return m_max - m_min; }
     void PlaceThumb();

@@ -93,7 +93,7 @@ public:
     // Lays the items out again (after a change of size, padding or items).
     void LayoutItems();
 
-private:
+protected:
     int ItemWidth() const;
     int ItemHeight() const;
     int ItemAt(platform::Point p) const;

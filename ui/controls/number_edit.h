@@ -56,7 +56,7 @@ public:
     void HideEdit();
     InplaceEdit& GetInplaceEdit() { return m_edit; }
 
-private:
+protected:
     void Layout();
     void SetState(int state);
     void Step(int delta);

@@ -91,7 +91,10 @@ void PaletteBar::DrawControl(Painter& dc, const Rect&)
         if (c == 0) c = 1;  // pure black is the transparent key of layered windows
         dc.FillSolid(Rect::FromXywh(m_rect.left + kMargin + i, y, 1, 3), ToColor(ColorRef{c}, 255));
     }
-    DrawSkinCell(dc, m_image, 0, {m_rect.left + m_huePos, m_rect.top});
+    if (HasSkin(m_image))
+        DrawSkinCell(dc, m_image, 0, {m_rect.left + m_huePos, m_rect.top});
+    else  // no marker image: a plain frame where the marker goes
+        dc.Frame(Rect::FromXywh(m_rect.left + m_huePos + kMargin - 3, y - 3, 7, 9), Color{0xFFFFFFFF}, 1);
     m_selectColour = PaletteHSLToRGB(200);
 }
 
