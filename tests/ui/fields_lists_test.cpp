@@ -240,6 +240,7 @@ TEST_F(FieldsTest, ListSelectsOnReleaseReportsRightClicksAndRenamesInPlace)
     DListBox* list = nullptr;
     d.build = [&](TestDialog& self, const Rect&) {
         list = static_cast<DListBox*>(self.CreateControl("DListBox", 31, Rect{10, 10, 210, 190}));
+        self.AddProbe(8, Rect{300, 300, 400, 350});
     };
     Open(d);
     ASSERT_NE(list, nullptr);
@@ -275,6 +276,17 @@ TEST_F(FieldsTest, ListSelectsOnReleaseReportsRightClicksAndRenamesInPlace)
     EXPECT_FALSE(list->GetInplaceEdit().IsOpen());
     EXPECT_EQ(list->GetItemText(0), "on!");
     EXPECT_EQ(d.notes, (Notes{{31, 5, 0, 0}, {31, 29, 0, 0}, {31, 2, 0, 0}}));
+
+    // Another control clicked while editing row 1: renamed, code 29 with lParam 1.
+    Click({100, 10 + 36 + 18}, MouseButton::Right);
+    ASSERT_TRUE(list->GetInplaceEdit().IsOpen());
+    display.InjectText("2");
+    Pump();
+    d.notes.clear();
+    Click({350, 320});
+    EXPECT_FALSE(list->GetInplaceEdit().IsOpen());
+    EXPECT_EQ(list->GetItemText(1), "two2");
+    EXPECT_EQ(NotesOf(d, 31), (Notes{{31, 29, 0, 1}}));
 }
 
 }  // namespace

@@ -261,9 +261,7 @@ void DListBox::HideEdit()
 int DListBox::SetControlFocus(bool focus)
 {
     MPanel::SetControlFocus(focus);
-    // The focus moves to the edit window while it is open: only a focus
-    // that goes elsewhere closes it.
-    if (!focus && !m_edit.HasFocus()) HideEdit();
+    if (!focus) HideEdit();
     return 0;
 }
 
@@ -335,7 +333,7 @@ int DListBox::OnControlRButtonUp(uint32_t, Point p)
 {
     if (GetItemCount() == 0) return 0;
     const int row = m_hovered >= 0 && RowAt(p) == m_hovered ? m_hovered : -1;
-    if (row >= 0 || m_edited < 0) Select(row);
+    Select(row);
     if (PtInRect(p)) SendMessageW(5, static_cast<WParam>(row), 0);
     return 1;
 }
