@@ -76,6 +76,29 @@ TEST_F(TabsBarsTest, SixTabItemsStackSixtyOnePixelsApartFromTheTop)
     EXPECT_EQ(tabs->GetItemInfo(2)->rect.top, 75 + 61);
 }
 
+TEST(MTabCtrlLayout, HorizontalItemsStandSideBySideAndSharedHeightsKeepTheirMinimum)
+{
+    RecordingParent parent;
+    MTabCtrl row(&parent, 5, Rect{100, 20, 400, 80}, true, true);
+    row.SetTabType(TAB_TYPE_HORIZONTAL);
+    row.SetLeftRightPading(10, 0);
+    row.SetTabCtrlHeight(50);
+    row.SetItemWidth(40, 0, true);
+    for (uint32_t i = 0; i < 3; ++i) row.InsertItem(i + 1, "", "", nullptr, -1, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(row.GetItemInfo(i)->rect, Rect::FromXywh(110 + i * 40, 20, 40, 50)) << i;
+    EXPECT_EQ(row.GetItemInfo(0)->iconCells, 3);  // -1 cells means 3
+
+    // The shared height: 300 pixels among 6 items within 40 .. 60, else the minimum.
+    MTabCtrl column(&parent, 6, Rect{0, 0, 200, 300}, true, true);
+    for (uint32_t i = 0; i < 6; ++i) column.InsertItem(i + 1, "", "", nullptr, 4, 190);
+    column.SetItemHeight(60, 40, true);
+    EXPECT_EQ(column.GetCtrlHeight(), 50);
+    column.SetTopBottomPading(0, 120);
+    column.SetItemHeight(60, 40, true);
+    EXPECT_EQ(column.GetCtrlHeight(), 40);
+    EXPECT_EQ(column.GetItemInfo(1)->rect, Rect::FromXywh(0, 41, 190, 40));
+}
+
 TEST_F(TabsBarsTest, SelectingATabNotifiesBeforeThePagesSwitchAndTheSameIndexNotifiesNothing)
 {
     WatchingDialog d;
