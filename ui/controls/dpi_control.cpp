@@ -1,6 +1,7 @@
 #include "ui/controls/dpi_control.h"
 
 #include "platform/gfx/text_renderer.h"
+#include "ui/controls/deferred_call.h"
 #include "ui/controls/device_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
@@ -139,8 +140,7 @@ void DPIControl::SetSelectItem(int index)
         HideEdit();
     } else if (m_manager && m_editOpen) {
         // The edit is a window: it is closed on the UI thread.
-        if (IWindowSystem* ws = Manager::GetWindowSystem())
-            ws->PostMessage(m_manager->GetPaintWnd(), kMsgCloseEdit, 0, reinterpret_cast<LParam>(this));
+        PostDeferred(*this, kDeferCloseEdit);
     }
     {
         std::lock_guard lock(m_lock);
@@ -263,9 +263,9 @@ int DPIControl::SetControlFocus(bool focus)
 
 LResult DPIControl::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
-    if (message != kMsgCloseEdit || lParam != reinterpret_cast<LParam>(this))
-        return MPanel::OnWindowMessage(message, wParam, lParam);
-    HideEdit();
+    uint32_t what = 0;
+    if (!IsDeferredFor(*this, message, wParam, lParam, what)) return MPanel::OnWindowMessage(message, wParam, lParam);
+    if (what == kDeferCloseEdit) HideEdit();
     return 1;
 }
 

@@ -36,8 +36,8 @@ public:
     // Values GetDPIValue gives before the first and after the last item.
     static constexpr int kLowestDpi = 50;
     static constexpr int kHighestDpi = 26000;
-    // Posted to the dialog to close the edit on the UI thread (lParam = the control).
-    static constexpr uint32_t kMsgCloseEdit = platform::WM_USER + 0x7A01;
+    // The deferred call (ui/controls/deferred_call.h) that closes the edit on the UI thread.
+    static constexpr uint32_t kDeferCloseEdit = 1;
 
     DPIControl(MObject* parent, uint32_t id, const platform::Rect& rect, bool visible);
     ~DPIControl() override;

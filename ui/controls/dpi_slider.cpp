@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/text_renderer.h"
+#include "ui/controls/deferred_call.h"
 #include "ui/controls/device_draw.h"
 #include "ui/paint/mrender.h"
 #include "ui/paint/paint_manager.h"
@@ -228,14 +229,14 @@ int DPISlider::OnControlTimer()
     const uint32_t now = ws->Clock().TickCount32();
     if (now - m_lastAutoMove < kAutoMoveMs) return 0;
     m_lastAutoMove = now;
-    if (!m_trackPosted.exchange(true))
-        ws->PostMessage(m_manager->GetPaintWnd(), kMsgTrack, 0, reinterpret_cast<LParam>(this));
+    if (!m_trackPosted.exchange(true) && !PostDeferred(*this, kDeferTrack)) m_trackPosted = false;
     return 1;
 }
 
-LResult DPISlider::OnWindowMessage(uint32_t message, WParam, LParam lParam)
+LResult DPISlider::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
-    if (message != kMsgTrack || lParam != reinterpret_cast<LParam>(this)) return 0;
+    uint32_t what = 0;
+    if (!IsDeferredFor(*this, message, wParam, lParam, what) || what != kDeferTrack) return 0;
     m_trackPosted = false;
     IWindowSystem* ws = Manager::GetWindowSystem();
     if (m_state != kDragging || !ws || !m_manager) return 1;

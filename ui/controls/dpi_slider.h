@@ -30,8 +30,8 @@ public:
     static constexpr int kTicks = 43;
     static constexpr int kTickPitch = 18;
     static constexpr uint32_t kAutoMoveMs = 60;
-    // Posted to the dialog by the timer tick (lParam = the control).
-    static constexpr uint32_t kMsgTrack = platform::WM_USER + 0x7A02;
+    // The deferred call (ui/controls/deferred_call.h) of a tracking step.
+    static constexpr uint32_t kDeferTrack = 1;
 
     enum State { kNormal = 0, kOverThumb = 1, kDragging = 2 };
 
