@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/controls/device_draw.h"
+#include "ui/controls/skin_draw.h"
 
 namespace kestry::ui {
 
@@ -98,13 +99,19 @@ int BatteryCtrl::OnControlTimer()
 
 void BatteryCtrl::DrawControl(Painter& dc, const Rect&)
 {
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void BatteryCtrl::Render(Painter& dc, const Rect& r)
+{
     std::lock_guard lock(m_lock);
     const int lit = m_charging == 1 && m_level >= 25 ? ShownSegmentsLocked() : -1;
-    DrawBatteryGauge(dc, m_background.get(), m_value.get(), {m_rect.left, m_rect.top}, m_level, lit);
+    DrawBatteryGauge(dc, m_background.get(), m_value.get(), {r.left, r.top}, m_level, lit);
     if (m_charging == 1 && m_charge && !m_charge->Empty()) {
         const Surface& c = m_charge->Frame(0);
         const int bkWidth = m_background ? m_background->Width() : 0;
-        const Point at{m_rect.left + bkWidth + 1, m_rect.top + (m_rect.Height() - c.Height()) / 2};
+        const Point at{r.left + bkWidth + 1, r.top + (r.Height() - c.Height()) / 2};
         dc.Blit(c, Rect{0, 0, c.Width(), c.Height()}, at, BlendMode::SourceOver);
     }
 }

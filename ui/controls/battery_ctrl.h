@@ -42,6 +42,8 @@ public:
     int OnControlTimer() override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     int ShownSegmentsLocked() const;
 
     mutable std::mutex m_lock;

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/text_renderer.h"
 #include "ui/controls/device_draw.h"
+#include "ui/controls/skin_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
 
@@ -290,6 +291,12 @@ int CDeviceList::HitLocked(Point p)
 
 void CDeviceList::DrawControl(Painter& dc, const Rect&)
 {
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void CDeviceList::Render(Painter& dc, const Rect& r)
+{
     std::lock_guard lock(m_lock);
     LayoutLocked();
     const std::string family = GetFontFamily(kCardFont);
@@ -302,11 +309,11 @@ void CDeviceList::DrawControl(Painter& dc, const Rect&)
     TextFormat nameFormat = centred;
     nameFormat.hAlign = HAlign::Near;
 
-    dc.PushClip(m_rect);
+    dc.PushClip(r);
     for (size_t i = 0; i < m_devices.size(); ++i) {
         const Device& d = m_devices[i];
         if (d.state == 0) continue;
-        const Rect& c = d.card;
+        const Rect c = d.card.Offset(r.left - m_rect.left, r.top - m_rect.top);
         const RectF cf{c.left + 1.0, c.top + 1.0, c.Width() - 2.0, c.Height() - 2.0};
         dc.FillRoundRect(cf, kCardRadius, kCardColour);
         dc.StrokeRoundRect(cf, kCardRadius, static_cast<int>(i) == m_hover ? Manager::m_select_color : kCardColour,

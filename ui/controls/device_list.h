@@ -84,6 +84,8 @@ public:
     void SetControlRect(const platform::Rect& rect) override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     // Places the cards of the online records (lock held).
     void LayoutLocked();
     // The record whose card contains p, or -1 (lock held; lays the cards out first).

@@ -1,4 +1,5 @@
 #include "ui/controls/device_state.h"
+#include "ui/controls/skin_draw.h"
 
 namespace kestry::ui {
 
@@ -31,12 +32,18 @@ std::string CDeviceState::TitleCopy() const
 
 void CDeviceState::DrawControl(Painter& dc, const Rect&)
 {
-    if (m_image) DrawImageCell(dc, 0, m_rect);
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void CDeviceState::Render(Painter& dc, const Rect& r)
+{
+    if (m_image) DrawImageCell(dc, 0, r);
     TextFormat format = GetTextFormat();
     format.hAlign = HAlign::Center;
     format.vAlign = VAlign::Center;
     const std::string title = TitleCopy();
-    if (!title.empty()) TextRenderer::Draw(dc, m_rect, title, GetGDIFont(), m_textColor, format);
+    if (!title.empty()) TextRenderer::Draw(dc, r, title, GetGDIFont(), m_textColor, format);
 }
 
 }  // namespace kestry::ui

@@ -23,6 +23,8 @@ public:
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     mutable std::mutex m_lock;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/gfx/text_renderer.h"
 #include "ui/controls/deferred_call.h"
 #include "ui/controls/device_draw.h"
+#include "ui/controls/skin_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
 
@@ -273,6 +274,12 @@ LResult DPIControl::OnWindowMessage(uint32_t message, WParam wParam, LParam lPar
 
 void DPIControl::DrawControl(Painter& dc, const Rect&)
 {
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void DPIControl::Render(Painter& dc, const Rect& r)
+{
     std::lock_guard lock(m_lock);
     const std::string family = GetFontFamily(m_fontName);
     const FontSpec labelFont{family, m_fontWidth, m_fontStyle};
@@ -281,20 +288,20 @@ void DPIControl::DrawControl(Painter& dc, const Rect&)
     centred.hAlign = HAlign::Center;
     centred.vAlign = VAlign::Center;
     centred.singleLine = true;
-    const int h = m_rect.Height();
-    dc.PushClip(m_rect);
+    const int h = r.Height();
+    dc.PushClip(r);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
-        const double x = m_rect.left + item.rect.left;
-        const double y = m_rect.top;
+        const double x = r.left + item.rect.left;
+        const double y = r.top;
         const RectF face{x + 1, y + 1, 108, h - 2.0};
         dc.FillRoundRect(face, kItemRadius, kItemBackColour);
         FillTopRounded(dc, RectF{x + 1, y + 1, 108, kBandDrawHeight}, kItemRadius, OpaqueColour(item.colour));
-        const int left = m_rect.left + item.rect.left;
-        TextRenderer::Draw(dc, Rect::FromXywh(left + 1, m_rect.top + 1, 108, kBandDrawHeight),
+        const int left = r.left + item.rect.left;
+        TextRenderer::Draw(dc, Rect::FromXywh(left + 1, r.top + 1, 108, kBandDrawHeight),
                            "DPI " + std::to_string(i + 1), labelFont, kLabelColour, centred);
-        TextRenderer::Draw(dc, Rect{left + 1, m_rect.top + 1 + kBandDrawHeight, left + 109, m_rect.bottom - 1},
-                           DpiText(item.dpi), valueFont, kValueColour, centred);
+        TextRenderer::Draw(dc, Rect{left + 1, r.top + 1 + kBandDrawHeight, left + 109, r.bottom - 1}, DpiText(item.dpi),
+                           valueFont, kValueColour, centred);
         if (static_cast<int>(i) == m_hover || static_cast<int>(i) == m_select)
             dc.StrokeRoundRect(face, kItemRadius, Manager::m_select_color, kOutlineWidth);
     }

@@ -84,6 +84,8 @@ public:
     platform::LResult OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     // The item under p (dialog coordinates), or -1 (lock held).
     int HitLocked(platform::Point p) const;
     static Item MakeItem(int index, int dpi, platform::ColorRef colour, int height);

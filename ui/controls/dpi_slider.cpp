@@ -5,6 +5,7 @@
 #include "platform/gfx/text_renderer.h"
 #include "ui/controls/deferred_call.h"
 #include "ui/controls/device_draw.h"
+#include "ui/controls/skin_draw.h"
 #include "ui/paint/mrender.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
@@ -128,12 +129,18 @@ bool DPISlider::SetImage(const std::string& file, int)
 
 void DPISlider::DrawControl(Painter& dc, const Rect&)
 {
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void DPISlider::Render(Painter& dc, const Rect& r)
+{
     std::lock_guard lock(m_lock);
-    dc.PushClip(m_rect);
+    dc.PushClip(r);
     if (m_background && !m_background->Empty())
-        MRender::DrawImageFrame(dc, m_background.get(), m_rect, 0, 0, m_background->Width(), m_background->Height(),
+        MRender::DrawImageFrame(dc, m_background.get(), r, 0, 0, m_background->Width(), m_background->Height(),
                                 kBackgroundCorner);
-    const int x0 = m_rect.left, y0 = m_rect.top;
+    const int x0 = r.left, y0 = r.top;
     for (int i = 0; i < kTicks; ++i) {
         const int x = x0 + kTrackLeft + kTickPitch * i;
         dc.Fill(Rect{x, y0 + kTrackTop, x + 1, y0 + 45}, kTickColour);

@@ -71,6 +71,8 @@ public:
     platform::LResult OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     // The thumb rectangle in control coordinates (lock held).
     platform::Rect ThumbLocked() const;
     // Moves the thumb to a mouse x (dialog coordinates); notifies code 8 on a change.

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/text_renderer.h"
 #include "ui/controls/device_draw.h"
+#include "ui/controls/skin_draw.h"
 #include "ui/window/manager.h"
 
 namespace kestry::ui {
@@ -114,6 +115,12 @@ void ReporteCtrl::SetItemText(int index, const std::string& text)
 
 void ReporteCtrl::DrawControl(Painter& dc, const Rect&)
 {
+    // One face, rendered again only when the control asked for a redraw.
+    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+}
+
+void ReporteCtrl::Render(Painter& dc, const Rect& r)
+{
     std::lock_guard lock(m_lock);
     const FontSpec font = GetGDIFont();
     TextFormat format;
@@ -121,15 +128,15 @@ void ReporteCtrl::DrawControl(Painter& dc, const Rect&)
     format.vAlign = VAlign::Center;
     format.singleLine = true;
     format.wordWrap = false;
-    const int h = m_rect.Height();
-    dc.PushClip(m_rect);
+    const int h = r.Height();
+    dc.PushClip(r);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
-        const int x = m_rect.left + item.rect.left;
-        const RectF face{static_cast<double>(x), m_rect.top + 1.0, 108, h - 2.0};
+        const int x = r.left + item.rect.left;
+        const RectF face{static_cast<double>(x), r.top + 1.0, 108, h - 2.0};
         dc.FillRoundRect(face, kItemRadius, kItemBackColour);
         FillLeftRounded(dc, RectF{face.x, face.y, kStripWidth, face.height}, kItemRadius, OpaqueColour(item.colour));
-        TextRenderer::Draw(dc, Rect::FromXywh(x + 29, m_rect.top, 80, h), item.text, font, m_textColor, format);
+        TextRenderer::Draw(dc, Rect::FromXywh(x + 29, r.top, 80, h), item.text, font, m_textColor, format);
         if (static_cast<int>(i) == m_hover || static_cast<int>(i) == m_select)
             dc.StrokeRoundRect(face, kItemRadius, Manager::m_select_color, kOutlineWidth);
     }

@@ -46,6 +46,8 @@ public:
     int OnControlLButtonUp(uint32_t keys, platform::Point p) override;
 
 private:
+    // The face at r (the control's rectangle, or its place in the render cache).
+    void Render(platform::Painter& dc, const platform::Rect& r);
     int HitLocked(platform::Point p) const;
     int Click(platform::Point p, uint32_t code);
 
