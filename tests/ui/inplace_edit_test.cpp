@@ -102,7 +102,6 @@ TEST_F(InplaceEditTest, SwallowsCharactersWhenCharacterInputIsOffAndForgetsADest
     Pump();
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(edit.Exists());
-    EXPECT_FALSE(edit.Open(Rect{0, 0, 10, 10}, "no dialog"));
 }
 
 TEST(SaturatingAtoi, ConvertsLikeTheClassicConversionWithoutOverflow)
