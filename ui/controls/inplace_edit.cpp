@@ -5,6 +5,7 @@
 
 #include "platform/core/utf16.h"
 #include "ui/controls/mcontrol.h"
+#include "ui/controls/mcontrol_font.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
 #include "ui/window/mwindow.h"
@@ -199,6 +200,27 @@ int SaturatingAtoi(const std::string& text)
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+bool OpenFieldEdit(InplaceEdit& edit, MControlFont& field, const platform::Rect& textRect, bool& keyFocused)
+{
+    if (!edit.Open(textRect, field.GetTitle())) return false;
+    keyFocused = true;
+    field.SendMessageW(30, 0, 0);
+    return true;
+}
+
+void CloseFieldEdit(InplaceEdit& edit, MControlFont& field, bool& keyFocused)
+{
+    keyFocused = false;
+    if (!edit.IsOpen()) return;
+    const std::string text = edit.GetText();
+    if (text != field.GetTitle()) {
+        field.SetControlTitle(text);
+        field.UpdateControl(true);
+    }
+    edit.Close();
+    field.SendMessageW(29, 0, 0);
 }
 
 }  // namespace kestry::ui

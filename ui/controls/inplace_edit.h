@@ -12,6 +12,7 @@
 namespace kestry::ui {
 
 class MControl;
+class MControlFont;
 
 // The window classes of the in-place editors (each extends "Edit").
 inline constexpr const char* kValueEditWnd = "ValueEditWnd";
@@ -116,5 +117,11 @@ private:
 // sign are accepted, conversion stops at the first non-digit; no digits
 // gives 0 (as the classic wide-to-int conversion does, without overflow).
 int SaturatingAtoi(const std::string& text);
+
+// How a text field uses its edit. Opening shows the edit over textRect with the
+// field's title, marks the keys as the edit's and reports code 30. Closing
+// takes a changed text as the field's new title, hides the edit and reports 29.
+bool OpenFieldEdit(InplaceEdit& edit, MControlFont& field, const platform::Rect& textRect, bool& keyFocused);
+void CloseFieldEdit(InplaceEdit& edit, MControlFont& field, bool& keyFocused);
 
 }  // namespace kestry::ui

@@ -145,22 +145,12 @@ void MEdit::ShowEdit()
 {
     if (m_readOnly || !m_enabled || m_edit.IsOpen()) return;
     m_edit.Style() = EditStyle();
-    if (!m_edit.Open(GetTextRect(), GetTitle())) return;
-    m_keyFocused = true;
-    SendMessageW(30, 0, 0);
+    OpenFieldEdit(m_edit, *this, GetTextRect(), m_keyFocused);
 }
 
 void MEdit::HideEdit()
 {
-    m_keyFocused = false;
-    if (!m_edit.IsOpen()) return;
-    const std::string text = m_edit.GetText();
-    if (text != GetTitle()) {
-        SetControlTitle(text);
-        UpdateControl(true);
-    }
-    m_edit.Close();
-    SendMessageW(29, 0, 0);
+    CloseFieldEdit(m_edit, *this, m_keyFocused);
 }
 
 // ---------------------------------------------------------------- state

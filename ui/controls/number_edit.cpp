@@ -128,22 +128,12 @@ void NumberEdit::ShowEdit()
     s.textColour = ToColorRef(m_textColor).value;
     s.backColour = m_editBack;
     s.notifyOnKillFocus = true;
-    if (!m_edit.Open(GetTextRect(), GetTitle())) return;
-    m_keyFocused = true;
-    SendMessageW(30, 0, 0);
+    OpenFieldEdit(m_edit, *this, GetTextRect(), m_keyFocused);
 }
 
 void NumberEdit::HideEdit()
 {
-    m_keyFocused = false;
-    if (!m_edit.IsOpen()) return;
-    const std::string text = m_edit.GetText();
-    if (text != GetTitle()) {
-        SetControlTitle(text);
-        UpdateControl(true);
-    }
-    m_edit.Close();
-    SendMessageW(29, 0, 0);
+    CloseFieldEdit(m_edit, *this, m_keyFocused);
 }
 
 void NumberEdit::SetState(int state)
