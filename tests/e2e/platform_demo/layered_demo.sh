@@ -75,7 +75,10 @@ if [ "$mode" = shape ]; then
     # within a couple of seconds (the blinking caret keeps presenting).
     start_compositor
     tries=0
-    until [ "$(pixel "$shot" 600 200 | cut -d' ' -f1)" -ge 100 ] || [ "$tries" -ge 80 ]; do
+    # Wait for the blended band itself: while the window is being made again the
+    # desktop shows through unblended (255, 0, 0), which is not the answer yet.
+    band_blended() { red=$(pixel "$shot" 600 200 | cut -d' ' -f1); [ "$red" -ge 100 ] && [ "$red" -le 155 ]; }
+    until band_blended || [ "$tries" -ge 80 ]; do
         sleep 0.1
         import -window root "$shot"
         tries=$((tries + 1))
