@@ -356,8 +356,8 @@ TEST(DeviceWorker, StopEndsPromptlyWhileATaskWaitsForAnswers)
 TEST(DeviceWorker, SimulatedPlugAndUnplugArriveThroughTheHotplugMonitor)
 {
     WorkerRig rig("both");
-    rig.worker->SetModeDescriptions({{sim::kVendorId, sim::kCablePid, 0, "MI_01"},
-                                     {sim::kVendorId, sim::kReceiverPid, 1, "MI_01"}});
+    rig.worker->SetModeDescriptions(
+        {{sim::kVendorId, sim::kCablePid, 0, "MI_01"}, {sim::kVendorId, sim::kReceiverPid, 1, "MI_01"}});
     rig.worker->RefreshDevices();
     platform::FakeHotplugMonitor monitor;
     std::vector<device::DeviceChangeEvent> posted;  // what the window would receive on its thread
@@ -367,7 +367,8 @@ TEST(DeviceWorker, SimulatedPlugAndUnplugArriveThroughTheHotplugMonitor)
     rig.sim.bus->Unplug(1);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].change, device::DeviceChange::Removal);
-    EXPECT_EQ(posted[0].interfacePath, "HID#VID_4B4D&PID_0102&MI_01#sim:hidraw1#{4D1E55B2-F16F-11CF-88CB-001111000030}");
+    EXPECT_EQ(posted[0].interfacePath,
+              "HID#VID_4B4D&PID_0102&MI_01#sim:hidraw1#{4D1E55B2-F16F-11CF-88CB-001111000030}");
     rig.worker->UpdateUSBDevice(posted[0].change, posted[0].interfacePath, posted[0].nodePath);
     EXPECT_EQ(rig.worker->PendingTasks(), 1u);
     rig.Drain();

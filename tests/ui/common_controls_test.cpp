@@ -338,7 +338,7 @@ TEST_F(CommonControlsTest, FacesComeFromTheSkinCellsAndAStateChangeOnlyPicksAnot
     };
     EXPECT_EQ(centre(), kCells[0].value);
     EXPECT_EQ(b->GetMemDC().Width(), (4 + 1) * 80);  // four faces and the background they are drawn over
-    EXPECT_EQ(b->CachedFaces(), 1u);                   // only the face shown so far is drawn
+    EXPECT_EQ(b->CachedFaces(), 1u);                 // only the face shown so far is drawn
     Move({50, 25});
     EXPECT_EQ(centre(), kCells[1].value);
     EXPECT_TRUE(b->GetUpdate());  // the hover face was added to the cache, not rebuilt

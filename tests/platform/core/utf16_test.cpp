@@ -12,11 +12,13 @@ TEST(Utf16, CountsUnitsNotBytes)
     } cases[] = {
         {"", 0},
         {"abc", 3},
-        {"配置", 2},           // 3 bytes each in UTF-8, one unit each
-        {"Профиль", 7},        // 2 bytes each
+        {"配置", 2},              // 3 bytes each in UTF-8, one unit each
+        {"Профиль", 7},           // 2 bytes each
         {"\xF0\x9F\x98\x80", 2},  // outside the BMP: a surrogate pair
-        {"a\r\nb", 4},         // CRLF counts as two
-        {"\xFF" "a", 2},       // an invalid byte counts as one unit
+        {"a\r\nb", 4},            // CRLF counts as two
+        {"\xFF"
+         "a",
+         2},  // an invalid byte counts as one unit
     };
     for (const auto& c : cases) EXPECT_EQ(Utf16Length(c.text), c.units) << c.text;
 }
