@@ -1,6 +1,8 @@
 #include "ui/gallery/gallery_dialog.h"
 
 #include "platform/window/keys.h"
+#include "ui/controls/mtext.h"
+#include "ui/window/manager.h"
 
 namespace kestry::ui::gallery {
 
@@ -25,6 +27,15 @@ LResult GalleryDialog::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
 {
     if (page_.notify) page_.notify(*this, id, code, wParam, lParam);
     return 0;
+}
+
+MText* Text(GalleryDialog& d, const Rect& r, const std::string& s, Color c, int size, uint32_t style, uint32_t align)
+{
+    auto* t = static_cast<MText*>(d.CreateControl("MText", 0, r, s));
+    t->SetFont(Manager::GetFontName(), size, style);
+    t->SetTextColor(c);
+    t->SetAlignment(align, kAlignVCenter);
+    return t;
 }
 
 }  // namespace kestry::ui::gallery

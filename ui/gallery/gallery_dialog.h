@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/controls/mcontrol.h"
+#include "ui/controls/mtext.h"
 #include "ui/gallery/gallery_page.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/mdialog.h"
@@ -33,5 +35,9 @@ private:
     const GalleryPage& page_;
     bool presented_ = false;
 };
+
+// A text label of a page: the library's font at `size` pixels, vertically centred.
+MText* Text(GalleryDialog& d, const Rect& r, const std::string& s, platform::Color c, int size = 13, uint32_t style = 0,
+            uint32_t align = kAlignLeft);
 
 }  // namespace kestry::ui::gallery

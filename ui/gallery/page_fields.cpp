@@ -70,16 +70,6 @@ public:
     }
 };
 
-MText* Text(GalleryDialog& d, const Rect& r, const std::string& s, Color c, int size = 13, uint32_t style = 0,
-            uint32_t align = kAlignLeft)
-{
-    auto* t = static_cast<MText*>(d.CreateControl("MText", 0, r, s));
-    t->SetFont(Manager::GetFontName(), size, style);
-    t->SetTextColor(c);
-    t->SetAlignment(align, kAlignVCenter);
-    return t;
-}
-
 int RowY(int row)
 {
     return kFirstRowY + row * kRowPitch;

@@ -35,16 +35,6 @@ const Color kCaption{0xFFFFFFFF};
 const Color kHeading{0xFFFF4B00};
 const Color kNote{0xFFB3B3B3};
 
-MText* Text(GalleryDialog& d, const Rect& r, const std::string& s, Color c, int size = 13, uint32_t style = 0,
-            uint32_t align = kAlignLeft)
-{
-    auto* t = static_cast<MText*>(d.CreateControl("MText", 0, r, s));
-    t->SetFont(Manager::GetFontName(), size, style);
-    t->SetTextColor(c);
-    t->SetAlignment(align, kAlignVCenter);
-    return t;
-}
-
 struct Tab {
     uint32_t id;
     const char* text;

@@ -7,33 +7,15 @@ set -eu
 gallery="$1"
 out="$2"
 . "$(dirname "$0")/../platform_demo/x_session.sh"
+. "$(dirname "$0")/gallery_session.sh"
 need Xvfb xdotool
 mkdir -p "$out"
 log="$out/controls-clicks.log"
-rm -f "$log"
-
-start_x 1280x900
-"$gallery" --page controls --exit-after 20000 >"$log" 2>&1 &
-keep_pid $!
-wid=$(wait_window "Ptk gallery")
-[ -n "$wid" ] || { echo "FAIL: the gallery window did not appear"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_gallery "$gallery" controls "$log"
 
 # The live check box: first column, sixth row of the page (client 160, 312).
 cx=$((X + 160))
 cy=$((Y + 312))
-
-# wait_line TEXT: waits up to 5 s for a line of the log.
-wait_line()
-{
-    tries=0
-    until grep -q "$1" "$log"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "FAIL: no \"$1\" in the gallery's output:"; cat "$log"; exit 1; }
-        sleep 0.05
-    done
-    echo "ok: $1"
-}
 
 xdotool mousemove "$cx" "$cy"
 sleep 0.2
