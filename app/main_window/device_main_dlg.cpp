@@ -115,33 +115,35 @@ void DeviceMainDlg::ReadDescriptions()
     if (!resources::ReadConfigXml(resources::ConfigFilePath(env_.programFolder), "", config_, &error))
         TraceF("km: config.xml cannot be used: %s", error.reason.c_str());
     resources::FillAllowList(config_, *env_.manager);
-    std::vector<device::ModeDescription> modes;
-    for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     if (list_) {
         list_->ClearList();
         for (const auto& d : config_.devices) list_->AddDevice(d.name, d.deviceType, d.image);
     }
     softwareVersion_ = config_.version;
     if (versionLine_) versionLine_->SetTitle(Text(17) + ": v" + softwareVersion_);
+    ReadDeviceDescription();
 
     const resources::CurrentDevice current = resources::SelectCurrentDevice(config_);
-    resources::DeviceLayout layout;
+    const std::string path =
+        !env_.dbPath.empty()
+            ? env_.dbPath
+            : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
+    if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
+    std::vector<device::ModeDescription> modes;
+    for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
+    worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
+    worker_->SetModeDescriptions(std::move(modes));
+}
+
+void DeviceMainDlg::ReadDeviceDescription()
+{
+    const resources::CurrentDevice current = resources::SelectCurrentDevice(config_);
+    deviceLayout_ = {};
     if (!current.tag.empty())
         resources::ReadDeviceFile(
             resources::DeviceFilePath(env_.programFolder, current.tag),
-            [](int id) { return resources::LanguageString(id); }, layout);
+            [](int id) { return resources::LanguageString(id); }, deviceLayout_);
     currentDeviceType_ = resources::kPrimaryDeviceType;
-    if (!store_.IsOpen()) {
-        const std::string path =
-            !env_.dbPath.empty()
-                ? env_.dbPath
-                : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
-        if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
-    }
-    if (!worker_) {
-        worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
-        worker_->SetModeDescriptions(std::move(modes));
-    }
 }
 
 void DeviceMainDlg::InitUI(const Rect& client)
