@@ -14,7 +14,7 @@ log=$out/instance.log
 start_desktop
 start_program "$log" --simulate
 main_window
-wait_log "GetMouseData"
+wait_log "km: refresh pages"
 
 # Close: without a tray host the window is minimised, never stranded.
 click_client 1245 25

@@ -19,12 +19,12 @@ echo "ok: 1280 x 780"
 echo "ok: centred at ($X, $Y)"
 
 # The card appears once the device worker has found the mouse.
-wait_log "GetMouseData"
+wait_log "km: refresh pages"
 sleep 0.5
 import -window root "$out/device-list.png"
 click_client 640 400
 wait_log "km: dev_type 11: 102"
 sleep 0.5
 import -window root "$out/device-pages.png"
-# The keys tab is selected: its icon in the tab column is drawn in the highlight colour.
-expect_pixel "$out/device-pages.png" $((X + 33)) $((Y + 210)) 150 255 40 140 0 80 "the selected keys tab"
+# The keys tab is selected: the marker at the left edge of its row has the highlight colour.
+expect_pixel "$out/device-pages.png" $((X + 2)) $((Y + 210)) 200 255 40 120 0 60 "the selected keys tab"
