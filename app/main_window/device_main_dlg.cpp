@@ -50,11 +50,12 @@ constexpr TabSpec kTabs[] = {
 struct SystemButtonSpec {
     uint32_t id;
     const char* image;
+    int states;
     int tooltip;
 };
-constexpr SystemButtonSpec kSystemButtons[] = {{kIdClose, "sysbtn_close.png", 5},
-                                               {kIdMinimise, "sysbtn_min.png", 6},
-                                               {kIdSettingsButton, "sysbtn_setting.png", 11}};
+constexpr SystemButtonSpec kSystemButtons[] = {{kIdClose, "sysbtn_close.png", 4, 5},
+                                               {kIdMinimise, "sysbtn_min.png", 4, 6},
+                                               {kIdSettingsButton, "sysbtn_setting.png", 4, 11}};
 
 // Page containers in creation order; 49 (home) last.
 constexpr uint32_t kContainerOrder[] = {kIdDpiPage,   kIdLightingPage, kIdKeysPage,   kIdMacrosPage,
@@ -161,19 +162,20 @@ void DeviceMainDlg::InitUI(const Rect& client)
 
 void DeviceMainDlg::CreateFrame(const Rect&)
 {
-    auto picture = [this](uint32_t id, const char* image, int mode, int value) {
+    // A picture of `cells` cells, drawn in show mode `mode` (with its value) unless mode is -1.
+    auto picture = [this](uint32_t id, const char* image, int cells, int mode, int value) {
         auto* p = As<ui::MPicture>(CreateArea("MPicture", id, Rect{}));
         if (p) {
-            p->SetImage(image, 1);
+            p->SetImage(image, cells);
             if (mode >= 0) p->SetShowMode(mode, value);
         }
         return p;
     };
-    background_ = picture(kIdBackground, "main_bkg.png", -1, 0);
-    captionBar_ = picture(kIdCaptionBar, "img_caption.png", 3, 6);
-    bottomBar_ = picture(kIdBottomBar, "img_caption.png", 3, 6);
-    tabBackground_ = picture(kIdTabBackground, "img_tab_bkg.png", 3, 12);
-    logo_ = picture(kIdLogo, "logo\\logo.png", -1, 0);
+    background_ = picture(kIdBackground, "main_bkg.png", 1, -1, 0);
+    captionBar_ = picture(kIdCaptionBar, "img_caption.png", 1, 3, 6);
+    bottomBar_ = picture(kIdBottomBar, "img_caption.png", 1, 3, 6);
+    tabBackground_ = picture(kIdTabBackground, "img_tab_bkg.png", 1, 3, 12);
+    logo_ = picture(kIdLogo, "logo\\logo.png", 1, -1, 0);
 
     auto text = [this](uint32_t id, const std::string& title) {
         auto* t = As<ui::MText>(CreateArea("MText", id, Rect{}, title));
@@ -192,7 +194,7 @@ void DeviceMainDlg::CreateFrame(const Rect&)
     for (const SystemButtonSpec& s : kSystemButtons) {
         auto* b = As<ui::CImageButton>(CreateControl("CImageButton", s.id, Rect{}));
         if (!b) continue;
-        b->SetImage(s.image, 4);
+        b->SetImage(s.image, s.states);
         b->SetTooltip(Text(s.tooltip));
         if (s.id == kIdClose) close_ = b;
         if (s.id == kIdMinimise) minimise_ = b;
