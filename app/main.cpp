@@ -19,6 +19,7 @@
 #include "device/hid_device_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
+#include "platform/core/trace.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/hotplug.h"
 #include "platform/instance/instance.h"
@@ -92,6 +93,7 @@ std::string ProgramVersion(const std::string& programFolder)
 
 int main(int argc, char** argv)
 {
+    platform::TraceStartupStep("main");
     app::AppOptions options;
     std::string error;
     if (!app::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -126,6 +128,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestry-mouse: no display to show the window on (%s)\n", displayError.c_str());
         return 1;
     }
+    platform::TraceStartupStep("display open");
     platform::IWindowSystem& ws = session->Ws();
     const platform::Rect screen = ws.PrimaryMonitor().bounds;
     ws.SetDpiAware(app::ShouldBeDpiAware(screen.Width(), screen.Height(), app::DisplayScaleFromDpi(ws.Dpi())));
@@ -134,6 +137,7 @@ int main(int argc, char** argv)
     resources::UserSettings userSettings(settingsStore);
     resources::InitLanguage(userSettings, platform::UserUiLanguageId(),
                             [](int id) { return resources::LanguageFileExists(id); });
+    platform::TraceStartupStep("language");
     ui::Manager::SetInstance(kProgramModule);
     const std::string dataFolder = platform::GetUserDataFolder();
     platform::CreateFolderPath(dataFolder + "db");
@@ -191,6 +195,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestry-mouse: the main window could not be created\n");
         return 1;
     }
+    platform::TraceStartupStep("main window created");
     signals.Watch(window->GetSafeHwnd());
     window->ShowModal(options.autorun ? platform::SW_HIDE : platform::SW_SHOWNORMAL);
     window.reset();

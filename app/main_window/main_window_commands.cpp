@@ -248,6 +248,7 @@ void DeviceMainDlg::StartDevices()
 {
     if (devicesStarted_ || exiting_) return;
     devicesStarted_ = true;
+    TraceStartupStep("first paint done, devices starting");
     if (env_.hotplug) {
         env_.hotplug->Start([this](const HotplugEvent& e) {
             const device::DeviceChangeEvent change = device::ToDeviceChange(e);
