@@ -125,6 +125,17 @@ TEST(MouseCtrlTest, LabelBoxesLieBesideTheLineAndShrinkOnTheLeftWhenHighlighted)
     c.SetScaleValue(2.0);
     EXPECT_EQ(c.GetLabelRect(1), (Rect{452, 94, 584, 146}));
     EXPECT_EQ(c.GetLabelRect(2), Rect{});
+
+    // A text wider than the box widens it away from the line.
+    c.SetScaleValue(1.0);
+    c.SetSelectItem(-1);
+    const std::string text = "Media player, previous track";
+    const int width = TextRenderer::Measure(text, FontSpec{c.GetFontName(), 12, 0}).cx + 12;
+    ASSERT_GT(width, 66);
+    c.SetItemText(0, text);
+    c.SetItemText(1, text);
+    EXPECT_EQ(c.GetLabelRect(0), (Rect{79 - width, 107, 79, 133}));
+    EXPECT_EQ(c.GetLabelRect(1), (Rect{451, 107, 451 + width, 133}));
 }
 
 TEST(MouseCtrlTest, TextsAreSetByIndexOrByTheFirstButtonWithTheKey)
@@ -639,7 +650,7 @@ TEST_F(RecordListTest, TheDelayEditKeepsItsNumberWithinTenAndTheUpperLimit)
     DoubleClick(RowPoint(0));
     const Rect r = ws.GetWindowRect(list->GetInplaceEdit().GetHwnd());
     EXPECT_EQ(r.left, 10 + 220);
-    EXPECT_EQ(r.Width(), 100);
+    EXPECT_EQ(r.Width(), 70);
     EXPECT_EQ(list->GetEditText(), "10");
 }
 

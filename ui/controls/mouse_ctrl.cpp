@@ -1,5 +1,6 @@
 #include "ui/controls/mouse_ctrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gfx/text_renderer.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr double kLineWidth = 2.0;
 constexpr int kDotSize = 6;
-constexpr int kLabelWidth = 66;  // from 1 to 67 beyond the line's end
+constexpr int kLabelWidth = 66;   // from 1 to 67 beyond the line's end, unless the text needs more
+constexpr int kLabelPadding = 6;  // each side of a text that needs more
 constexpr int kLabelHalfHeight = 13;
 constexpr int kLabelCorner = 6;
 const Color kWhite{0xFFFFFFFF};
@@ -151,14 +153,24 @@ double MouseCtrl::GetScaleValue() const
 
 // ---------------------------------------------------------------- geometry
 
+FontSpec MouseCtrl::LabelFontLocked() const
+{
+    return FontSpec{GetFontFamily(m_fontName), Scaled(kLabelFontSize), m_fontStyle};
+}
+
 Rect MouseCtrl::LabelBoxLocked(const Item& item, bool highlighted) const
 {
+    // A text wider than the box widens it away from the line, so that the
+    // whole assignment can be read.
+    const int text = TextRenderer::Measure(item.text, LabelFontLocked()).cx + 2 * Scaled(kLabelPadding);
+    const int width = std::max(Scaled(kLabelWidth), text);
     const int h = Scaled(kLabelHalfHeight);
-    if (item.side == 1)
-        return Rect{item.second.x + Scaled(1), item.second.y - h, item.second.x + Scaled(1 + kLabelWidth),
-                    item.second.y + h};
+    if (item.side == 1) {
+        const int left = item.second.x + Scaled(1);
+        return Rect{left, item.second.y - h, left + width, item.second.y + h};
+    }
     const int right = item.first.x - Scaled(highlighted ? 3 : 1);
-    return Rect{item.first.x - Scaled(1 + kLabelWidth), item.first.y - h, right, item.first.y + h};
+    return Rect{item.first.x - Scaled(1) - width, item.first.y - h, right, item.first.y + h};
 }
 
 Rect MouseCtrl::GetLabelRect(int index) const
@@ -190,7 +202,7 @@ void MouseCtrl::DrawControl(Painter& dc, const Rect&)
 void MouseCtrl::Render(Painter& dc, const Rect& r)
 {
     std::lock_guard lock(m_lock);
-    const FontSpec font{GetFontFamily(m_fontName), Scaled(kLabelFontSize), m_fontStyle};
+    const FontSpec font = LabelFontLocked();
     TextFormat centred;
     centred.hAlign = HAlign::Center;
     centred.vAlign = VAlign::Center;

@@ -8,12 +8,15 @@
 
 namespace kestry::ui {
 
-// The callouts of the mouse picture on the key page: per button a line from
-// the button (first point) to its label (second point), a dot and a label
-// box showing what the button does. The box lies right of the line for side
-// 1, left of it otherwise; it is the label image (two cells: normal,
-// highlighted) as a nine-grid. Hovered and selected buttons are drawn in the
-// library's highlight colour with dark label text.
+// The callouts of the mouse picture on the key page: per button a line
+// between two points, a dot at the button and a label box showing what the
+// button does. For side 1 the button is at the first point and the box right
+// of the second; otherwise the button is at the second point and the box left
+// of the first. The box is 66 pixels wide, wider when its text needs it; it
+// is the label image (two cells: normal, highlighted) as a nine-grid.
+// Hovered and selected buttons are drawn in the library's highlight colour
+// with dark label text. The control must be large enough for the boxes: it
+// draws nothing outside its rectangle.
 //
 // A press inside the control selects the label under the pointer (-1 when
 // none) and reports code 1 with wParam = that index; the release inside,
@@ -75,6 +78,7 @@ private:
     void Render(platform::Painter& dc, const platform::Rect& r);
     // The label box of `item` (control coordinates) (lock held).
     platform::Rect LabelBoxLocked(const Item& item, bool highlighted) const;
+    platform::FontSpec LabelFontLocked() const;
     bool HighlightedLocked(int index) const { return index == m_hover || index == m_select; }
     // The button whose label contains p (dialog coordinates), or -1 (lock held).
     int HitLocked(platform::Point p) const;

@@ -20,6 +20,7 @@ constexpr int kTextLeft = 130;
 constexpr int kTextWidth = 90;
 constexpr int kDelayLeft = 220;
 constexpr int kDelayWidth = 100;
+constexpr int kDelayEditWidth = 70;  // five digits with room to spare
 constexpr int kMoreRightMargin = 15;
 constexpr int kMoreCellHighlighted = 2;
 
@@ -384,7 +385,7 @@ Rect CRecordList::GetDelayRect(int index) const
     const int h = m_fontWidth + 6;
     const Rect column = DelayRectIn(row);
     const int top = row.top + (row.Height() - h) / 2;
-    return Rect{column.left, top, column.right, top + h};
+    return Rect::FromXywh(column.left, top, Scaled(kDelayEditWidth), h);
 }
 
 void CRecordList::ShowEdit()
