@@ -433,6 +433,27 @@ TEST_F(MacroListTest, ADoubleClickOpensTheEditOverTheNameAndClosingItRenamesTheR
     EXPECT_EQ(list->GetItemText(0), "Macro 1");
 }
 
+TEST_F(MacroListTest, ADisabledListTakesNoMouseAndClosesItsEdit)
+{
+    AddMacros(3);
+    list->EnableShowEdit(true);
+    DoubleClick(RowPoint(0));
+    ASSERT_TRUE(list->IsEditVisible());
+    d.notes.clear();
+    list->SetEnabled(false);  // the page starts recording
+    EXPECT_FALSE(list->IsEditVisible());
+    Click(RowPoint(1));
+    Click(RowPoint(2), MouseButton::Right);
+    DoubleClick(RowPoint(1));
+    EXPECT_TRUE(NotesOf(d, 119).empty());
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(list->GetHoverItem(), -1);
+    EXPECT_FALSE(list->IsEditVisible());
+    list->SetEnabled(true);
+    Click(RowPoint(1));
+    EXPECT_EQ(NotesOf(d, 119), (Notes{{119, 2, 0, 0}}));
+}
+
 TEST_F(MacroListTest, TheWheelScrollsLongListsAndOnlyTheVisibleRowsAreHit)
 {
     AddMacros(20);

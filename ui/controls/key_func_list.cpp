@@ -155,6 +155,7 @@ int KeyFuncList::OnControlMouseMove(uint32_t keys, Point p)
 
 int KeyFuncList::OnControlLButtonDown(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = RowAt(p);
     bool changed = false;
     {
@@ -169,6 +170,7 @@ int KeyFuncList::OnControlLButtonDown(uint32_t, Point p)
 
 int KeyFuncList::OnControlLButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = RowAt(p);
     int selected;
     {

@@ -278,6 +278,7 @@ int MacroList::Hovered(Point p) const
 
 int MacroList::OnControlLButtonDown(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
     bool changed;
@@ -292,6 +293,7 @@ int MacroList::OnControlLButtonDown(uint32_t, Point p)
 
 int MacroList::OnControlLButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
     bool changed;
@@ -306,6 +308,7 @@ int MacroList::OnControlLButtonUp(uint32_t, Point p)
 
 int MacroList::OnControlLButtonDblClk(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
     bool changed;
@@ -320,6 +323,7 @@ int MacroList::OnControlLButtonDblClk(uint32_t, Point p)
 
 int MacroList::OnControlRButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     if (GetItemCount() == 0) return 0;
     const int row = Hovered(p);
     bool changed;

@@ -237,7 +237,7 @@ int MouseCtrl::OnControlMouseMove(uint32_t, Point p)
     int hit;
     {
         std::lock_guard lock(m_lock);
-        hit = HitLocked(p);
+        hit = m_enabled ? HitLocked(p) : -1;
         if (hit == m_hover) return hit >= 0 ? 1 : 0;
         m_hover = hit;
     }
@@ -247,6 +247,7 @@ int MouseCtrl::OnControlMouseMove(uint32_t, Point p)
 
 int MouseCtrl::OnControlLButtonDown(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     if (!PtInRect(p)) return 0;
     int hit;
     bool changed;
@@ -264,6 +265,7 @@ int MouseCtrl::OnControlLButtonDown(uint32_t, Point p)
 
 int MouseCtrl::OnControlLButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     if (!PtInRect(p)) return 0;
     int hit;
     bool changed;

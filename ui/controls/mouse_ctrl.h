@@ -21,7 +21,7 @@ namespace kestry::ui {
 // A press inside the control selects the label under the pointer (-1 when
 // none) and reports code 1 with wParam = that index; the release inside,
 // when a button is selected, selects the label under the pointer and
-// reports code 2 with wParam = that index.
+// reports code 2 with wParam = that index. A disabled control takes no mouse.
 //
 // The key page sets texts and the selection from the device worker after a
 // device read: the items live under the control's lock.

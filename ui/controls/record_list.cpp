@@ -465,6 +465,7 @@ int CRecordList::Hovered(Point p) const
 
 int CRecordList::OnControlLButtonDown(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     if (!PtInRect(p)) return 0;
     const int row = Hovered(p);
     {
@@ -480,6 +481,7 @@ int CRecordList::OnControlLButtonDown(uint32_t, Point p)
 
 int CRecordList::OnControlLButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
     SendMessageW(GetMoreRect(row).Contains(p) ? 9 : 2, 0, 0);
@@ -488,6 +490,7 @@ int CRecordList::OnControlLButtonUp(uint32_t, Point p)
 
 int CRecordList::OnControlLButtonDblClk(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
     bool changed;
@@ -502,6 +505,7 @@ int CRecordList::OnControlLButtonDblClk(uint32_t, Point p)
 
 int CRecordList::OnControlRButtonUp(uint32_t, Point p)
 {
+    if (!m_enabled) return 0;
     if (!PtInRect(p)) return 0;
     SendMessageW(5, static_cast<WParam>(Hovered(p)), 0);
     return 1;

@@ -299,6 +299,18 @@ void RowList::CloseEdit()
     m_closing = false;
 }
 
+void RowList::SetControlEnabled(bool enabled)
+{
+    MPanel::SetControlEnabled(enabled);
+    if (enabled) return;
+    CloseEdit();
+    {
+        std::lock_guard lock(m_lock);
+        m_hovered = -1;
+    }
+    Repaint();
+}
+
 void RowList::SetControlVisible(bool visible)
 {
     MPanel::SetControlVisible(visible);
@@ -323,7 +335,8 @@ void RowList::SetControlRect(const Rect& rect)
 
 int RowList::OnControlMouseMove(uint32_t, Point p)
 {
-    const int row = RowAt(p);
+    // A disabled list (a page busy recording) takes no mouse.
+    const int row = m_enabled ? RowAt(p) : -1;
     bool changed;
     int count;
     {

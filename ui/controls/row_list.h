@@ -61,6 +61,8 @@ public:
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
     void SetControlRect(const platform::Rect& rect) override;
     void SetControlVisible(bool visible) override;
+    // A disabled list takes no mouse and closes its edit.
+    void SetControlEnabled(bool enabled) override;
     int SetControlFocus(bool focus) override;
     int OnControlMouseMove(uint32_t keys, platform::Point p) override;
     int OnControlScroll(int type, bool down, platform::Point p) override;
