@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ public:
         sigaddset(&set_, SIGTERM);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGHUP);
+        sigaddset(&set_, SIGUSR2);  // our own stop of the watching thread
         pthread_sigmask(SIG_BLOCK, &set_, nullptr);
     }
     void Watch(platform::Hwnd window)
@@ -56,7 +58,10 @@ public:
         thread_ = std::thread([this, window] {
             int signal = 0;
             while (sigwait(&set_, &signal) == 0) {
-                if (signal == SIGUSR2) return;  // our own stop
+                if (signal == SIGUSR2) {
+                    if (stopping_) return;
+                    continue;
+                }
                 if (platform::IWindowSystem* ws = ui::Manager::GetWindowSystem())
                     ws->PostMessage(window, platform::MSG_EXIT_REQUEST, 0, app::kExitRequestMagic);
             }
@@ -65,14 +70,14 @@ public:
     ~ExitSignals()
     {
         if (!thread_.joinable()) return;
-        sigaddset(&set_, SIGUSR2);
-        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+        stopping_ = true;
         pthread_kill(thread_.native_handle(), SIGUSR2);
         thread_.join();
     }
 
 private:
     sigset_t set_;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

@@ -50,11 +50,12 @@ constexpr TabSpec kTabs[] = {
 struct SystemButtonSpec {
     uint32_t id;
     const char* image;
+    int states;
     int tooltip;
 };
-constexpr SystemButtonSpec kSystemButtons[] = {{kIdClose, "sysbtn_close.png", 5},
-                                               {kIdMinimise, "sysbtn_min.png", 6},
-                                               {kIdSettingsButton, "sysbtn_setting.png", 11}};
+constexpr SystemButtonSpec kSystemButtons[] = {{kIdClose, "sysbtn_close.png", 4, 5},
+                                               {kIdMinimise, "sysbtn_min.png", 4, 6},
+                                               {kIdSettingsButton, "sysbtn_setting.png", 4, 11}};
 
 // Page containers in creation order; 49 (home) last.
 constexpr uint32_t kContainerOrder[] = {kIdDpiPage,   kIdLightingPage, kIdKeysPage,   kIdMacrosPage,
@@ -115,33 +116,35 @@ void DeviceMainDlg::ReadDescriptions()
     if (!resources::ReadConfigXml(resources::ConfigFilePath(env_.programFolder), "", config_, &error))
         TraceF("km: config.xml cannot be used: %s", error.reason.c_str());
     resources::FillAllowList(config_, *env_.manager);
-    std::vector<device::ModeDescription> modes;
-    for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     if (list_) {
         list_->ClearList();
         for (const auto& d : config_.devices) list_->AddDevice(d.name, d.deviceType, d.image);
     }
     softwareVersion_ = config_.version;
     if (versionLine_) versionLine_->SetTitle(Text(17) + ": v" + softwareVersion_);
+    ReadDeviceDescription();
 
     const resources::CurrentDevice current = resources::SelectCurrentDevice(config_);
-    resources::DeviceLayout layout;
+    const std::string path =
+        !env_.dbPath.empty()
+            ? env_.dbPath
+            : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
+    if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
+    std::vector<device::ModeDescription> modes;
+    for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
+    worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
+    worker_->SetModeDescriptions(std::move(modes));
+}
+
+void DeviceMainDlg::ReadDeviceDescription()
+{
+    const resources::CurrentDevice current = resources::SelectCurrentDevice(config_);
+    deviceLayout_ = {};
     if (!current.tag.empty())
         resources::ReadDeviceFile(
             resources::DeviceFilePath(env_.programFolder, current.tag),
-            [](int id) { return resources::LanguageString(id); }, layout);
+            [](int id) { return resources::LanguageString(id); }, deviceLayout_);
     currentDeviceType_ = resources::kPrimaryDeviceType;
-    if (!store_.IsOpen()) {
-        const std::string path =
-            !env_.dbPath.empty()
-                ? env_.dbPath
-                : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
-        if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
-    }
-    if (!worker_) {
-        worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
-        worker_->SetModeDescriptions(std::move(modes));
-    }
 }
 
 void DeviceMainDlg::InitUI(const Rect& client)
@@ -159,19 +162,20 @@ void DeviceMainDlg::InitUI(const Rect& client)
 
 void DeviceMainDlg::CreateFrame(const Rect&)
 {
-    auto picture = [this](uint32_t id, const char* image, int mode, int value) {
+    // A picture of `cells` cells, drawn in show mode `mode` (with its value) unless mode is -1.
+    auto picture = [this](uint32_t id, const char* image, int cells, int mode, int value) {
         auto* p = As<ui::MPicture>(CreateArea("MPicture", id, Rect{}));
         if (p) {
-            p->SetImage(image, 1);
+            p->SetImage(image, cells);
             if (mode >= 0) p->SetShowMode(mode, value);
         }
         return p;
     };
-    background_ = picture(kIdBackground, "main_bkg.png", -1, 0);
-    captionBar_ = picture(kIdCaptionBar, "img_caption.png", 3, 6);
-    bottomBar_ = picture(kIdBottomBar, "img_caption.png", 3, 6);
-    tabBackground_ = picture(kIdTabBackground, "img_tab_bkg.png", 3, 12);
-    logo_ = picture(kIdLogo, "logo\\logo.png", -1, 0);
+    background_ = picture(kIdBackground, "main_bkg.png", 1, -1, 0);
+    captionBar_ = picture(kIdCaptionBar, "img_caption.png", 1, 3, 6);
+    bottomBar_ = picture(kIdBottomBar, "img_caption.png", 1, 3, 6);
+    tabBackground_ = picture(kIdTabBackground, "img_tab_bkg.png", 1, 3, 12);
+    logo_ = picture(kIdLogo, "logo\\logo.png", 1, -1, 0);
 
     auto text = [this](uint32_t id, const std::string& title) {
         auto* t = As<ui::MText>(CreateArea("MText", id, Rect{}, title));
@@ -190,7 +194,7 @@ void DeviceMainDlg::CreateFrame(const Rect&)
     for (const SystemButtonSpec& s : kSystemButtons) {
         auto* b = As<ui::CImageButton>(CreateControl("CImageButton", s.id, Rect{}));
         if (!b) continue;
-        b->SetImage(s.image, 4);
+        b->SetImage(s.image, s.states);
         b->SetTooltip(Text(s.tooltip));
         if (s.id == kIdClose) close_ = b;
         if (s.id == kIdMinimise) minimise_ = b;

@@ -12,6 +12,7 @@
 #include "device/device_window.h"
 #include "device/device_worker.h"
 #include "resources/device_description.h"
+#include "resources/device_file_reader.h"
 #include "resources/user_settings.h"
 #include "store/config_store.h"
 #include "ui/window/mdialog.h"
@@ -120,6 +121,8 @@ public:
     Page* GetPage(PageId id) { return pages_[static_cast<size_t>(id)].get(); }
     int CurrentDeviceTypeOfWindow() const { return currentDeviceType_; }
     const std::string& SoftwareVersion() const { return softwareVersion_; }
+    // The buttons and picture of the current device's description file.
+    const resources::DeviceLayout& DeviceLayout() const { return deviceLayout_; }
     // Runs the work the worker handed to the UI thread.
     void RunPosted() { uiQueue_.RunAll(); }
 
@@ -166,7 +169,10 @@ private:
     void CreateTabs();
     void CreateHome();
     void BuildPages(const ui::Rect& client);
+    // config.xml (device list, allow-list, version), the device file, the store and the worker.
     void ReadDescriptions();
+    // The current device's description file; the primary device type becomes current.
+    void ReadDeviceDescription();
     void ShowFrameParts(bool show);
     void UpdateProfileButton();
 
@@ -193,6 +199,7 @@ private:
     resources::UserSettings userSettings_;
     store::ConfigStore store_;
     resources::DeviceConfig config_;
+    resources::DeviceLayout deviceLayout_;
     std::unique_ptr<device::DeviceWorker> worker_;
     UiTaskQueue uiQueue_;
     std::array<std::unique_ptr<Page>, 6> pages_;

@@ -83,7 +83,7 @@ LResult DeviceMainDlg::OnDeviceSelected()
         env_.manager->SetCurrentDeviceType(type);
         userSettings_.WriteDeviceType(type);
         rememberedType_ = type;
-        ReadDescriptions();  // leaves the primary device type current again
+        ReadDeviceDescription();  // leaves the primary device type current again
         QueueTask(device::kTaskReadSelectedDevice);
     }
     ShowDevicePages();

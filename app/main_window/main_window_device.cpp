@@ -5,6 +5,7 @@
 #include "app/main_window/device_main_dlg.h"
 #include "app/pages/dpi_page.h"
 #include "app/pages/settings_page.h"
+#include "platform/core/trace.h"
 #include "ui/controls/battery_ctrl.h"
 #include "ui/controls/device_list.h"
 #include "ui/controls/device_state.h"
@@ -120,6 +121,7 @@ void DeviceMainDlg::CloseTransientWindows()
 
 void DeviceMainDlg::RefreshPages(unsigned pageMask)
 {
+    platform::TraceF("km: refresh pages 0x%x of profile %d", pageMask, currentProfile_.load());
     uiQueue_.Post([this, pageMask] {
         if (pageMask & device::kPageKeys) GetPage(PageId::Keys)->Refresh();
         if (pageMask & device::kPageMacros) GetPage(PageId::Macros)->Refresh();

@@ -30,6 +30,7 @@ MainWindowTest::MainWindowTest()
     });
     manager = std::make_unique<device::HidDeviceManager>(std::move(owned), deviceClock);
     bus->SetHotplug(&hotplug);
+    settings.Create();  // the language choice at start-up creates the settings
     env.clock = &deviceClock;
     env.manager = manager.get();
     env.hotplug = &hotplug;

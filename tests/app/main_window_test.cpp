@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/main_window/frame_layout.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/pages/settings_page.h"
@@ -309,6 +312,44 @@ TEST_F(MainWindowTest, UnknownIdsAndNonClicksChangeNothing)
     EXPECT_EQ(window->OnMessage(9999, ui::kNotifyClick, 0, 0), 0);
     EXPECT_EQ(window->OnMessage(app::kIdRestoreButton, ui::kNotifyPress, 0, 0), 0);
     EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+}  // namespace kestry::apptest
+
+namespace kestry::apptest {
+namespace {
+
+// A second mouse of another type in config.xml: each pick of it reads that device (task 4),
+// and since reading the description makes the primary type current again, so does the next pick.
+TEST_F(MainWindowTest, PickingAnotherDeviceTypeQueuesItsReadOnEveryPick)
+{
+    const std::string folder = ::testing::TempDir() + "km-two-mice/";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream config(folder + "config.xml");
+        config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><device>\n"
+                  "<mouse name=\"Kestry Mouse\" device_type=\"102\" device_attr=\"km01\" image=\"km01.png\">"
+                  "<mode value=\"0\" desc=\"cable\" vid=\"4B4D\" pid=\"0101\" hid_interface=\"PID_0101\"/></mouse>\n"
+                  "<mouse name=\"Kestry Air\" device_type=\"101\" device_attr=\"km02\" image=\"km01.png\">"
+                  "<mode value=\"1\" desc=\"receiver\" vid=\"4B4D\" pid=\"0201\" hid_interface=\"PID_0201\"/></mouse>\n"
+                  "</device><software version=\"1.0.0\"/></config>\n";
+    }
+    env.programFolder = folder;
+    Setup("cable");
+    const size_t second = bus->AddDevice(sim::DeviceKind::Receiver, std::make_shared<sim::MouseFirmware>());
+    bus->WithDevice(second, [](sim::SimDevice& d) { d.productId = 0x0201; });
+    Open();
+    for (int pick = 0; pick < 2; ++pick) {
+        window->DeviceList()->SetSelectDevice(101);
+        ASSERT_EQ(window->DeviceList()->GetSelectDevice(), 101);
+        window->OnMessage(app::kIdDeviceList, ui::kNotifyClick, 0, 0);
+        EXPECT_EQ(window->Worker()->PendingTasks(), 1u) << "pick " << pick;
+        EXPECT_EQ(settings.Read("DeviceType").value_or(""), "101");
+        EXPECT_EQ(window->CurrentDeviceTypeOfWindow(), 102);
+        EXPECT_EQ(window->TabBar()->GetSelectItem(), app::kTabKeys);
+        Settle();
+    }
 }
 
 }  // namespace
