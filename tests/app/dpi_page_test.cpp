@@ -413,6 +413,14 @@ TEST_F(DpiPageTest, ByCableTheHighSpeedSwitchIsOnAndLocked)
     Settle();
     EXPECT_TRUE(TakeWire().empty());
     Screenshot("dpi-tab-cable");
+
+    // The sensor options' help opens over the page while the mouse is on its mark.
+    auto* help = Control<ui::CHelpButton>(kIdSensorHelp);
+    const Rect mark = help->GetRect();
+    display.InjectMouseMove(ToScreen({mark.left + 10, mark.top + 10}));
+    Pump();
+    EXPECT_TRUE(help->IsBubbleShown());
+    Screenshot("dpi-tab-sensor-help");
 }
 
 TEST_F(DpiPageTest, ThroughTheReceiverTheSwitchFollowsTheStore)
