@@ -133,6 +133,7 @@ public:
     int CurrentProfile() const override { return currentProfile_; }
     int CurrentDeviceType() const override { return currentDeviceType_; }
     bool MouseOnline() const override;
+    int CurrentDevMode() const override { return env_.manager ? env_.manager->GetCurrentDevMode() : -1; }
     void QueueTask(int code, int selector = 0) override;
     std::string Text(int id) const override;
     int ShowMessage(const std::string& message, const std::string& title, int kind) override;

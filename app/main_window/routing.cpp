@@ -57,11 +57,12 @@ constexpr Route kRoutes[] = {
     {170, PageId::Texts, kClicks},
     {171, PageId::Texts, kClicks},
     // Performance settings (the DPI page's second half) and the sleep time.
-    {213, PageId::Performance, kClicks},
-    {214, PageId::Performance, kClicks},
-    {218, PageId::Performance, kClicks},  // the three sensor options share it
-    {223, PageId::Performance, kClicks},
-    {224, PageId::Performance, kClicks},
+    // Check boxes and radio buttons also report Space (code 7), which toggles them as a click does.
+    {213, PageId::Performance, kAll},
+    {214, PageId::Performance, kAll},
+    {218, PageId::Performance, kAll},  // the three sensor options share it
+    {223, PageId::Performance, kAll},
+    {224, PageId::Performance, kAll},
     {227, PageId::Performance, kClicks},
     {231, PageId::Performance, kAll},
     {254, PageId::Performance, kClicks},

@@ -31,6 +31,8 @@ public:
     virtual int CurrentProfile() const = 0;
     virtual int CurrentDeviceType() const = 0;
     virtual bool MouseOnline() const = 0;
+    // How the current device is reached: 0 by cable, 1 through the receiver, -1 not at all.
+    virtual int CurrentDevMode() const = 0;
     // Appends a task for the device worker; it reads the store when it runs.
     virtual void QueueTask(int code, int selector = 0) = 0;
 
