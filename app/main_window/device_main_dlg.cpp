@@ -17,6 +17,7 @@
 #include "resources/config_reader.h"
 #include "resources/device_file_reader.h"
 #include "resources/language.h"
+#include "store/profile_names.h"
 #include "ui/controls/battery_ctrl.h"
 #include "ui/controls/device_list.h"
 #include "ui/controls/device_state.h"
@@ -130,6 +131,7 @@ void DeviceMainDlg::ReadDescriptions()
             ? env_.dbPath
             : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
     if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
+    store::UseProfileNameLanguage(store_, [] { return resources::CurrentLanguage(); });
     std::vector<device::ModeDescription> modes;
     for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);

@@ -6,6 +6,8 @@
 #include "app/pages/dpi_page.h"
 #include "app/pages/settings_page.h"
 #include "platform/core/trace.h"
+#include "resources/language.h"
+#include "store/profiles.h"
 #include "ui/controls/battery_ctrl.h"
 #include "ui/controls/device_list.h"
 #include "ui/controls/device_state.h"
@@ -19,23 +21,6 @@ std::string VersionOf(const std::string& label)
 {
     const size_t colon = label.rfind(": ");
     return colon == std::string::npos ? std::string() : label.substr(colon + 2);
-}
-
-// The active profile; a store without profiles first gets four, the first one active.
-int ActiveProfileOrDefaults(store::ConfigStore& store, const std::string& baseName)
-{
-    std::vector<store::ProfileRecord> profiles;
-    if (store.ListProfiles(profiles) == 0) {
-        const bool created = store.RunInTransaction([&] {
-            for (int i = 1; i <= 4; ++i)
-                if (store.AddProfile({0, baseName + " " + std::to_string(i), "", 0, 0}) == 0) return false;
-            return true;
-        });
-        if (!created || store.ListProfiles(profiles) == 0) return 0;
-    }
-    int active = store.GetActiveProfile();
-    if (active < 1 && store.SetActiveProfile(profiles.front().profileId)) active = store.GetActiveProfile();
-    return active;
 }
 
 }  // namespace
@@ -142,7 +127,7 @@ void DeviceMainDlg::CloseWaitDialog()
 
 int DeviceMainDlg::LoadCurrentProfile(int)
 {
-    const int profile = ActiveProfileOrDefaults(store_, Text(61));
+    const int profile = store::CheckProfiles(store_, [](int id) { return resources::LanguageString(id); });
     if (profile > 0) currentProfile_ = profile;
     uiQueue_.Post([this] { UpdateProfileButton(); });
     return profile;
