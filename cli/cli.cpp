@@ -26,6 +26,12 @@ const char kUsage[] =
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
+    "  firmware check  the current and latest firmware of the mouse and the receiver\n"
+    "  firmware update mouse|receiver\n"
+    "                  download the newer firmware, unpack it and write it with the flash tool\n"
+    "--download-server URL: the download server of the firmware commands (default: the user setting\n"
+    "                  \"download_server\", else the build's; --simulate serves one of its own)\n"
+    "--download-ca FILE: trust the certificates in FILE instead of the system's\n"
     "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
 
 namespace {
@@ -40,7 +46,7 @@ struct CommandSpec {
 constexpr CommandSpec kCommands[] = {
     {"list", CmdList, 0, true},   {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
     {"apply", CmdApply, 0, true}, {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
-    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false},
+    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false}, {"firmware", CmdFirmware, 2, true},
 };
 
 int CmdSettingsAdapter(Session& s)
@@ -102,6 +108,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
                 return false;
             }
             o.seconds = std::stoi(value);
+        } else if (IsOption(a, "--download-server")) {
+            if (!OptionValue(args, i, "--download-server", value)) {
+                err << "kestry-mouse-cli: --download-server needs an address\n";
+                return false;
+            }
+            o.downloadServer = value;
+        } else if (IsOption(a, "--download-ca")) {
+            if (!OptionValue(args, i, "--download-ca", value) || value.empty()) {
+                err << "kestry-mouse-cli: --download-ca needs a file\n";
+                return false;
+            }
+            o.downloadCa = value;
         } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a.rfind("--simulate=", 0) == 0) {
@@ -166,7 +184,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
               err,
               nullptr,
               nullptr,
-              {}};
+              {},
+              env.userDataFolder};
     if (!command->device) return command->run(s);
 
     auto backend = env.makeBackend(o.simulate ? o.simulateSetup : std::string(), o.simLog, err);

@@ -19,6 +19,16 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitNoText = 3,  // `text`: the language file or the text number is missing
     kExitStore = 4,   // the database could not be opened, read or written
+    // firmware check / update
+    kExitFirmwareNewer = 20,      // check: a newer firmware is available
+    kExitFirmwareUpdated = 21,    // update: the new firmware was written
+    kExitServerOff = 22,          // no download server address: checks are off
+    kExitServerUnreachable = 23,  // no version file was received
+    kExitDownloadFailed = 24,     // the package could not be downloaded or unpacked
+    kExitRepairFailed = 25,       // the device access could not be prepared
+    kExitBurnFailed = 26,         // the flash tool failed, crashed or could not be started
+    kExitNoUpdateDevice = 27,     // the flash tool found no device in update mode
+    kExitWrongConnection = 28,    // mouse through the receiver, or receiver update by cable
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct Options {
     int seconds = 0;  // watch: 0 runs until interrupted
     std::string command;
     std::vector<std::string> operands;
+    std::optional<std::string> downloadServer;  // --download-server
+    std::string downloadCa;                     // --download-ca
 };
 
 // Everything a command works with.
@@ -46,6 +49,7 @@ struct Session {
     sim::SimBus* bus = nullptr;
     // The interface kinds of config.xml, for device-change handling.
     std::vector<device::ModeDescription> modes;
+    std::string userDataFolder;  // empty: the per-user data folder
 };
 
 using CommandFn = int (*)(Session&);
@@ -84,5 +88,6 @@ int CmdSet(Session& s);
 int CmdApply(Session& s);
 int CmdReset(Session& s);
 int CmdWatch(Session& s);
+int CmdFirmware(Session& s);
 
 }  // namespace kestry::cli
