@@ -6,8 +6,9 @@
 # is in place afterwards.
 #
 # With KM_FWFLASH_SIMULATE set (the flash tool burns into a simulated device)
-# there is nothing to prepare. For tests: KM_UDEV_RULE_DIRS (folders searched for a rule), KM_UDEV_RULE_TARGET
-# (where the rule is installed) and KM_PKEXEC (the elevation command).
+# there is nothing to prepare. For tests: KM_UDEV_RULE_DIRS (folders searched
+# for a rule), KM_UDEV_RULE_TARGET (where the rule goes), KM_PKEXEC (the
+# elevation command) and KM_UDEVADM (the udev control command).
 set -eu
 
 rule_name=70-kestry-mouse.rules
@@ -26,9 +27,10 @@ if [ "${1:-}" = "--install" ]; then
     [ $# -eq 3 ] || { echo "DfuRepair: --install RULE FOLDER" >&2; exit 2; }
     install -d -m 0755 "$3"
     install -m 0644 "$2" "$3/$rule_name"
-    if command -v udevadm >/dev/null 2>&1; then
-        udevadm control --reload-rules 2>/dev/null || true
-        udevadm trigger --subsystem-match=hidraw 2>/dev/null || true
+    udevadm=${KM_UDEVADM:-udevadm}
+    if command -v "$udevadm" >/dev/null 2>&1; then
+        "$udevadm" control --reload-rules 2>/dev/null || true
+        "$udevadm" trigger --subsystem-match=hidraw 2>/dev/null || true
     fi
     echo "DfuRepair: installed $3/$rule_name"
     exit 0
