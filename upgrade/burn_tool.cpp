@@ -98,8 +98,9 @@ BurnReport RunBurnTool(const std::string& commandLine, IBurnView& view, const Bu
         noDevice = noDevice || joined.find(kBurnNoDevice) != std::string::npos;
         tail = joined.substr(joined.size() > keep ? joined.size() - keep : 0);
 
-        if (chunk.find(kBurnFullBar) != std::string::npos) {
-            view.SetProgress(ParseBurnProgress(chunk));
+        if (size_t bar = chunk.rfind(kBurnFullBar); bar != std::string::npos) {
+            // Several progress lines can arrive in one read: the last one is the news.
+            view.SetProgress(ParseBurnProgress(std::string_view(chunk).substr(bar)));
         } else if (chunk.find(kBurnAllWritten) == std::string::npos &&
                    chunk.find(kBurnDownloadDone) == std::string::npos &&
                    chunk.find(kBurnNoDevice) == std::string::npos) {

@@ -62,7 +62,8 @@ struct BurnToolContext {
 };
 
 // Starts the tool (no shell, no terminal) and follows its output: progress
-// chunks move the bar, other chunks are shown as the status text. The result
+// chunks move the bar (the last progress line of a chunk counts), other
+// chunks are shown as the status text. The result
 // counts as success only for a success line and exit status 0; the view ends
 // with text 612 or a failure text, shown for resultPauseMs.
 BurnReport RunBurnTool(const std::string& commandLine, IBurnView& view, const BurnToolContext& context);

@@ -30,8 +30,8 @@ int ToResult(NetStatus status)
 
 class TextReceiver : public INetReceiver {
 public:
-    TextReceiver(std::string& text, size_t limit, const std::atomic<bool>& keepGoing)
-        : text_(text), limit_(limit), keepGoing_(keepGoing)
+    TextReceiver(std::string& text, size_t limit, std::function<bool()> keepGoing)
+        : text_(text), limit_(limit), keepGoing_(std::move(keepGoing))
     {
     }
     bool OnResponse(int64_t length) override { return length < 0 || static_cast<uint64_t>(length) <= limit_; }
@@ -42,14 +42,14 @@ public:
             return Step::Fail;
         }
         text_.append(data, size);
-        return keepGoing_ ? Step::Continue : Step::Stop;
+        return keepGoing_() ? Step::Continue : Step::Stop;
     }
     bool tooLong = false;
 
 private:
     std::string& text_;
     size_t limit_;
-    const std::atomic<bool>& keepGoing_;
+    std::function<bool()> keepGoing_;
 };
 
 // Writes the body to the file as it comes, with the progress of each piece.
@@ -146,7 +146,7 @@ int Downloader::DownloadText(const std::string& url, std::string& text, size_t l
     text.clear();
     continue_ = !shutdown_;
     SetError({});
-    TextReceiver receiver(text, limit, continue_);
+    TextReceiver receiver(text, limit, [this] { return KeepGoing(); });
     platform::NetResult r = net_.Get(url, receiver, [this] { return KeepGoing(); });
     if (r.status != NetStatus::Ok) {
         SetError(receiver.tooLong ? "the text is longer than " + std::to_string(limit) + " bytes" : r.error);

@@ -46,13 +46,15 @@ public:
         continue_ = false;
     }
     bool ShuttingDown() const { return shutdown_; }
+    // A further stop condition asked during every transfer (the worker's stop request).
+    void SetAbortCheck(std::function<bool()> abort) { abort_ = std::move(abort); }
 
     int LastProgress() const { return lastProgress_; }
     // Why the last transfer failed (empty after a success).
     std::string LastError() const;
 
 private:
-    bool KeepGoing() const { return continue_ && !shutdown_; }
+    bool KeepGoing() const { return continue_ && !shutdown_ && !(abort_ && abort_()); }
     void Report(const std::function<void(int)>& progress, int value);
     void SetError(std::string error);
 
@@ -60,6 +62,7 @@ private:
     std::atomic<bool> continue_{false};
     std::atomic<bool> shutdown_{false};
     std::atomic<int> lastProgress_{0};
+    std::function<bool()> abort_;
     mutable std::mutex errorMutex_;
     std::string lastError_;
 };

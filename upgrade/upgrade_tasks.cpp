@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "device/abort_scope.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
 #include "upgrade/extract_zip.h"
@@ -14,6 +15,8 @@ UpgradeTasks::UpgradeTasks(IUpgradeTaskHost& host, UpgradeState& state, platform
     : host_(host), state_(state), config_(std::move(config)), zip_(zip), downloader_(net)
 {
     if (!config_.tempFolder.empty() && config_.tempFolder.back() != '/') config_.tempFolder += '/';
+    // Stopping the worker that runs a transfer stops the transfer.
+    downloader_.SetAbortCheck(device::AbortRequested);
 }
 
 bool UpgradeTasks::Run(int taskCode)

@@ -44,8 +44,8 @@ public:
     bool Run(int taskCode);
     static bool IsUpgradeTask(int taskCode) { return taskCode >= 23 && taskCode <= 30; }
 
-    // Stops a running transfer at once and every later one: call it before
-    // stopping the worker.
+    // Stops a running transfer at once and every later one. Stopping the
+    // worker that runs the tasks stops its transfer as well.
     void Cancel() { downloader_.Shutdown(); }
 
     // Task 28 (the software download and installation) belongs to the

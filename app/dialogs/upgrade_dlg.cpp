@@ -26,16 +26,22 @@ UpgradeDlg::~UpgradeDlg()
     Stop();
 }
 
-uint32_t UpgradeDlg::Run(platform::Hwnd owner, const std::string& commandLine)
+bool UpgradeDlg::Open(platform::Hwnd owner, const std::string& commandLine)
 {
     commandLine_ = commandLine;
     const uint32_t style =
         platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN;
     if (!Create(owner, "UpgradeDlg", style, 0, Rect{0, 0, kWidth, kHeight})) {
         report_.outcome = upgrade::BurnOutcome::NotStarted;
-        return 0;
+        return false;
     }
     CenterWindow();
+    return true;
+}
+
+uint32_t UpgradeDlg::Run(platform::Hwnd owner, const std::string& commandLine)
+{
+    if (!Open(owner, commandLine)) return 0;
     uint32_t result = ShowModal(platform::SW_SHOW);
     Stop();  // the worker has ended with DoOK; this joins it
     return result;
@@ -75,16 +81,18 @@ platform::LResult UpgradeDlg::OnMessage(uint32_t, uint32_t code, platform::WPara
 platform::LResult UpgradeDlg::OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam)
 {
     switch (message) {
-        case kMsgStatus:
-            if (status_) {
-                std::lock_guard lock(handOverMutex_);
-                status_->SetTitle(pendingStatus_);
-            }
+        case kMsgStatus: {
+            std::lock_guard lock(handOverMutex_);
+            shownStatus_ = pendingStatus_;
+            if (status_) status_->SetTitle(shownStatus_);
             return 1;
+        }
         case kMsgProgress:
-            if (progress_) progress_->SetProgress(pendingProgress_);
+            shownProgress_ = pendingProgress_;
+            if (progress_) progress_->SetProgress(shownProgress_);
             return 1;
         case kMsgShowProgress:
+            progressShown_ = true;
             if (progress_) progress_->SetVisible(true);
             return 1;
         default:
@@ -122,19 +130,12 @@ void UpgradeDlg::SetProgress(int percent)
     PostMessageW(kMsgProgress);
 }
 
-std::string UpgradeDlg::StatusText() const
+void UpgradeDlg::OnDestroyMessage(platform::Hwnd hwnd)
 {
-    return status_ ? status_->GetTitle() : std::string();
-}
-
-int UpgradeDlg::Progress() const
-{
-    return progress_ ? progress_->GetProgress() : 0;
-}
-
-bool UpgradeDlg::ProgressVisible() const
-{
-    return progress_ && progress_->IsVisible();
+    // The controls go with the window.
+    status_ = nullptr;
+    progress_ = nullptr;
+    MDialog::OnDestroyMessage(hwnd);
 }
 
 }  // namespace kestry::app

@@ -36,19 +36,23 @@ public:
     // Creates the window ("UpgradeDlg", 600 x 100, centred, owned by `owner`)
     // and runs it modally until the burn tool has ended. Returns the modal result.
     uint32_t Run(platform::Hwnd owner, const std::string& commandLine);
+    // Only creates and centres it (its worker starts the tool); Run() is this
+    // and the modal loop. False when the window cannot be made.
+    bool Open(platform::Hwnd owner, const std::string& commandLine);
     // How the burn ended (after Run).
     const upgrade::BurnReport& Report() const { return report_; }
 
-    // What the dialog shows now (UI thread).
-    std::string StatusText() const;
-    int Progress() const;
-    bool ProgressVisible() const;
+    // What the dialog shows, or showed last (UI thread).
+    const std::string& StatusText() const { return shownStatus_; }
+    int Progress() const { return shownProgress_; }
+    bool ProgressVisible() const { return progressShown_; }
 
     // ---- MDialog ----
     int OnInitDialog() override;
     void InitUI(const platform::Rect& client) override;
     platform::LResult OnMessage(uint32_t id, uint32_t code, platform::WParam wParam, platform::LParam lParam) override;
     platform::LResult OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    void OnDestroyMessage(platform::Hwnd hwnd) override;
 
 protected:
     void ThreadBody() override;
@@ -68,6 +72,9 @@ private:
     std::string pendingStatus_;
     std::atomic<int> pendingProgress_{0};
     upgrade::BurnReport report_;
+    std::string shownStatus_;
+    int shownProgress_ = 0;
+    bool progressShown_ = false;
 };
 
 }  // namespace kestry::app

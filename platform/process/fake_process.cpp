@@ -15,7 +15,10 @@ public:
     long Read(char* buf, size_t size, int) override
     {
         if (closed_) return -1;
-        if (next_ == script_.chunks.size()) return script_.endsOnItsOwn ? 0 : -2;
+        if (next_ == script_.chunks.size()) {
+            if (script_.holdAtEnd) owner_.WaitForRelease();
+            return script_.endsOnItsOwn ? 0 : -2;
+        }
         std::string& chunk = script_.chunks[next_];
         size_t n = std::min(size, chunk.size());
         std::memcpy(buf, chunk.data(), n);
@@ -66,6 +69,19 @@ std::vector<std::string> FakeLauncher::Killed() const
 {
     std::lock_guard lock(mutex_);
     return killed_;
+}
+
+void FakeLauncher::Release()
+{
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    releasedCv_.notify_all();
+}
+
+void FakeLauncher::WaitForRelease()
+{
+    std::unique_lock lock(mutex_);
+    releasedCv_.wait(lock, [this] { return released_; });
 }
 
 void FakeLauncher::RecordKill(const std::string& program)

@@ -103,9 +103,26 @@ bool MakeTestCertificates(const std::string& folder, TestCertificates& out)
     out.keyFile = folder + "server.key";
     const std::string caKey = folder + "ca.key", csr = folder + "server.csr", ext = folder + "server.ext";
     std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n";
-    return run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", caKey, "-out", out.caFile, "-days", "2", "-subj", "/CN=Kestry Mouse test CA", "-addext",
-                "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+    return run({"openssl",
+                "req",
+                "-x509",
+                "-newkey",
+                "ec",
+                "-pkeyopt",
+                "ec_paramgen_curve:prime256v1",
+                "-nodes",
+                "-keyout",
+                caKey,
+                "-out",
+                out.caFile,
+                "-days",
+                "2",
+                "-subj",
+                "/CN=Kestry Mouse test CA",
+                "-addext",
+                "basicConstraints=critical,CA:TRUE",
+                "-addext",
+                "keyUsage=critical,keyCertSign,cRLSign"}) &&
            run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
                 out.keyFile, "-out", csr, "-subj", "/CN=127.0.0.1"}) &&
            run({"openssl", "x509", "-req", "-in", csr, "-CA", out.caFile, "-CAkey", caKey, "-CAcreateserial", "-out",

@@ -105,8 +105,8 @@ TEST_F(NetTest, RequestCarriesTheProgramsHeadersAndFollowsRedirects)
 {
     Recorder r;
     ASSERT_EQ(Get("headers", r).status, NetStatus::Ok);
-    for (const char* header : {"User-Agent: KestryMouse/1.0", "Accept: */*", "Cache-Control: no-cache",
-                               "Pragma: no-cache"})
+    for (const char* header :
+         {"User-Agent: KestryMouse/1.0", "Accept: */*", "Cache-Control: no-cache", "Pragma: no-cache"})
         EXPECT_NE(r.body.find(header), std::string::npos) << header << " in\n" << r.body;
 
     Recorder redirected;
