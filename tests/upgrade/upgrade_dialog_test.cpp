@@ -13,8 +13,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls/mprogress.h"
 #include "ui/controls/mtext.h"
-#include "upgrade/upgrade_flow.h"
-#include "upgrade/upgrade_tasks.h"
+#include "upgrade/upgrade_service.h"
 
 namespace kestry::app {
 namespace {
@@ -114,7 +113,7 @@ TEST_F(UpgradeDlgTest, PartWayTheStatusAndTheBarShow)
 // tool in the upgrade dialog.
 class WindowStandIn : public upgrade::IUpgradeTaskHost, public upgrade::IUpgradeFlowHost {
 public:
-    WindowStandIn(platform::IClock& clock, std::string device) : clock_(clock), device_(std::move(device)) {}
+    explicit WindowStandIn(platform::IClock& clock) : clock_(clock) {}
 
     // Tasks (the worker's side).
     std::string SoftwareVersion() override { return "1.0.0"; }
@@ -133,8 +132,7 @@ public:
     bool IsMessageBoxOpen() override { return false; }
     upgrade::BurnReport RunUpgradeDialog(const std::string& commandLine) override
     {
-        BurnToolContext context{*launcher_, clock_, English, testing::BinFolder(), Simulated()};
-        UpgradeDlg dlg(clock_, context);
+        UpgradeDlg dlg(clock_, service->BurnContext(clock_, English));
         dlg.Run(platform::kNoWindow, commandLine);
         dialogText = dlg.StatusText();
         dialogProgress = dlg.Progress();
@@ -147,22 +145,16 @@ public:
     bool TaskListEmpty() override { return queue.empty(); }
     void SetUpgrading(bool) override {}
 
-    platform::ProcessOptions Simulated() const
-    {
-        return {{{"KM_FWFLASH_SIMULATE", "ok"}, {"KM_FWFLASH_SIM_DEVICE", device_}}};
-    }
-
     std::deque<int> queue;
     std::vector<std::pair<int, int>> posted;
     std::vector<int> progress;
     std::vector<std::string> boxes;
     std::string dialogText;
     int dialogProgress = 0;
+    upgrade::UpgradeService* service = nullptr;
 
 private:
     platform::IClock& clock_;
-    std::string device_;
-    std::unique_ptr<platform::IProcessLauncher> launcher_ = platform::MakePosixLauncher();
 };
 
 TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
@@ -170,15 +162,14 @@ TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
     auto server = sim::SimDownloadServer::Start();
     ASSERT_NE(server, nullptr);
     testing::TempFolder data;
-    WindowStandIn window(clock, data.Path() + "device.bin");
-    auto net = platform::MakeCurlNet();
-    upgrade::UpgradeState state;
-    upgrade::UpgradeTasks tasks(window, state, *net,
-                                {upgrade::ServerLayout{server->Address(), false}, data.Path() + "temp"});
-    auto launcher = platform::MakePosixLauncher();
-    upgrade::RepairScript repair(*launcher, testing::BinFolder());
-    repair.SetOptions(window.Simulated());
-    upgrade::UpgradeFlow flow(window, state, repair, {true, testing::BinFolder()});
+    // The simulated device in update mode keeps what it is given in this file.
+    setenv("KM_FWFLASH_SIM_DEVICE", (data.Path() + "device.bin").c_str(), 1);
+    WindowStandIn window(clock);
+    upgrade::UpgradeService service(window, window,
+                                    {server->Address(), "", testing::BinFolder(), data.Path(), /*simulate=*/true});
+    window.service = &service;
+    upgrade::UpgradeTasks& tasks = service.Tasks();
+    upgrade::UpgradeFlow& flow = service.Flow();
 
     // After a device query: task 27; each result goes to the handling, each task to the worker.
     window.queue = {27};
@@ -196,6 +187,7 @@ TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
     EXPECT_EQ(window.dialogText, "Firmware upgrade process finished.");
     EXPECT_EQ(window.dialogProgress, 100);
     EXPECT_EQ(testing::ReadFile(data.Path() + "device.bin"), sim::SimDownloadServer::ImageBytes("1.2.8", 96 * 1024));
+    unsetenv("KM_FWFLASH_SIM_DEVICE");
 }
 
 }  // namespace
