@@ -57,7 +57,7 @@ enum UpgradeText : int {
     kTextUpgrading = 611,
     kTextUpgradeFinished = 612,
     kTextCheckForUpdates = 672,
-    // Texts without a number in the original program's files.
+    // Failure and state messages of the upgrade (960 and up).
     kTextVersionUnknown = 960,
     kTextUpgradeFailed = 961,
     kTextNoUpdateDevice = 962,

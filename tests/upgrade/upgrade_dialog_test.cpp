@@ -6,6 +6,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/core/paths.h"
 #include "platform/process/fake_process.h"
 #include "resources/language.h"
 #include "sim/download_server.h"
@@ -98,7 +99,8 @@ TEST_F(UpgradeDlgTest, PartWayTheStatusAndTheBarShow)
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_EQ(bar->GetProgress(), 40);
     EXPECT_EQ(bar->GetRect(), (Rect{30, 20, 570, 80}));
-    EXPECT_TRUE(display.WritePng(hwnd, "upgrade_dialog_partway.png"));
+    // To look at: the dialog part-way, beside the test program.
+    EXPECT_TRUE(display.WritePng(hwnd, platform::ProgramFolder() + "upgrade_dialog_partway.png"));
 
     launcher.Release();
     ASSERT_TRUE(PumpUntil([&] { return !ws.IsWindow(hwnd); }));
