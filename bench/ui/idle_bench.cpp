@@ -170,6 +170,7 @@ struct DialogRig {
         dialog.SetMTimer(10);
         dialog.battery->SetBatteryInfo(60, charging ? 1 : 0);
         Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the first ticks
     }
     ~DialogRig()
     {
