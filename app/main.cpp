@@ -30,9 +30,11 @@
 #include "resources/config_reader.h"
 #include "resources/language.h"
 #include "resources/user_settings.h"
+#include "sim/download_server.h"
 #include "sim/sim_bus.h"
 #include "ui/window/manager.h"
 #include "ui/window/ui_session.h"
+#include "upgrade/server_layout.h"
 
 using namespace kestry;
 
@@ -167,7 +169,31 @@ int main(int argc, char** argv)
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
 
+    // The firmware download server: the command line's, else the user setting's, else the build's.
+    std::unique_ptr<sim::SimDownloadServer> updateServer;
+    std::optional<std::string> downloadServer = options.downloadServer;
+    if (options.simulatedUpdates) {
+        std::string serverError;
+        updateServer = sim::SimDownloadServer::Start({}, &serverError);
+        if (!updateServer) {
+            std::fprintf(stderr, "kestry-mouse: the simulated download server cannot start: %s\n", serverError.c_str());
+            return 1;
+        }
+        downloadServer = updateServer->Address();
+    }
+    std::string serverError;
+    const std::optional<std::string> server = upgrade::ResolveDownloadServer(
+        upgrade::BuildDownloadServer(), settingsStore.Read(upgrade::kDownloadServerSetting), downloadServer,
+        &serverError);
+    if (!server) {
+        std::fprintf(stderr, "kestry-mouse: %s\n", serverError.c_str());
+        return 2;
+    }
+
     app::MainWindowEnv env;
+    env.downloadServer = *server;
+    env.downloadCaFile = options.downloadCaFile;
+    env.simulated = options.simulate;
     env.clock = &platform::SystemClock();
     env.manager = &manager;
     env.hotplug = bus ? static_cast<platform::IHotplugMonitor*>(&simulatedHotplug) : udev.get();

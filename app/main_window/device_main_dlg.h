@@ -32,6 +32,7 @@ class MText;
 
 namespace kestry::app {
 
+class UpgradeHost;
 class WaitDlg;
 
 // The program's title and the size of its main window.
@@ -116,6 +117,9 @@ public:
 
     // ---- For tests and tools ----
     device::DeviceWorker* Worker() { return worker_.get(); }
+    device::HidDeviceManager& Manager() { return *env_.manager; }
+    platform::IClock& Clock() { return *env_.clock; }
+    UpgradeHost* Upgrade() { return upgrade_.get(); }
     ui::CDeviceList* DeviceList() { return list_; }
     ui::MTabCtrl* TabBar() { return tabs_; }
     Page* GetPage(PageId id) { return pages_[static_cast<size_t>(id)].get(); }
@@ -163,6 +167,7 @@ public:
     std::string LanguageText(int id) override { return Text(id); }
     int RememberedDeviceType() override { return rememberedType_; }
     int LoadCurrentProfile(int deviceType) override;
+    void RunUpgradeTask(int taskCode) override;
 
 private:
     void CreateFrame(const ui::Rect& client);
@@ -186,6 +191,8 @@ private:
     ui::LResult OnCharacterMap();
     ui::LResult OnMouseSettings();
     ui::LResult OnTextsShortcut();
+    ui::LResult OnMouseFirmwareButton();
+    ui::LResult OnReceiverFirmwareButton();
     ui::LResult OnMinimiseButton();
     ui::LResult Handled() { return 1; }
 
@@ -201,6 +208,8 @@ private:
     resources::DeviceConfig config_;
     resources::DeviceLayout deviceLayout_;
     std::unique_ptr<device::DeviceWorker> worker_;
+    std::unique_ptr<UpgradeHost> upgrade_;
+    bool handlingPending_ = false;
     UiTaskQueue uiQueue_;
     std::array<std::unique_ptr<Page>, 6> pages_;
 

@@ -6,6 +6,7 @@
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/main_window/routing.h"
+#include "app/main_window/upgrade_host.h"
 #include "device/task_codes.h"
 #include "platform/core/trace.h"
 #include "platform/shell/shell.h"
@@ -42,12 +43,12 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
         {234, &DeviceMainDlg::OnMouseSettings},
         {88, &DeviceMainDlg::OnTextsShortcut},
         {kIdMinimise, &DeviceMainDlg::OnMinimiseButton},
-        // Settings dialog, pairing, firmware upgrades and the unused 78 to 81: handled, nothing else yet.
+        // Settings dialog, pairing and the unused 78 to 81: handled, nothing else yet.
         {kIdSettingsButton, &DeviceMainDlg::Handled},
         {kIdPairing, &DeviceMainDlg::Handled},
         {248, &DeviceMainDlg::Handled},
-        {241, &DeviceMainDlg::Handled},
-        {245, &DeviceMainDlg::Handled},
+        {241, &DeviceMainDlg::OnMouseFirmwareButton},
+        {245, &DeviceMainDlg::OnReceiverFirmwareButton},
         {78, &DeviceMainDlg::Handled},
         {79, &DeviceMainDlg::Handled},
         {80, &DeviceMainDlg::Handled},
@@ -156,6 +157,18 @@ LResult DeviceMainDlg::OnSystemTool(bool characterMap)
     return 1;
 }
 
+LResult DeviceMainDlg::OnMouseFirmwareButton()
+{
+    if (upgrade_) upgrade_->Service().Flow().OnFirmwareButton(241);
+    return 1;
+}
+
+LResult DeviceMainDlg::OnReceiverFirmwareButton()
+{
+    if (upgrade_) upgrade_->Service().Flow().OnFirmwareButton(245);
+    return 1;
+}
+
 LResult DeviceMainDlg::OnTextsShortcut()
 {
     if (tabs_) tabs_->SetSelectItem(kTabTexts);
@@ -181,11 +194,13 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             RestoreFromTray();
             return 0;
         case MSG_TRAY_OR_PROGRESS:
-            if (wParam == kTrayIconId) {
-                OnTrayNotify(lParam);
-                return 0;
-            }
-            break;
+            // wParam 0: a download's progress, which the window does not show.
+            if (wParam == kTrayIconId) OnTrayNotify(lParam);
+            return 0;
+        case MSG_UPGRADE_RESULT:
+            if (upgrade_ && !exiting_)
+                upgrade_->Service().Flow().OnUpgradeResult(static_cast<int>(wParam), static_cast<int>(lParam));
+            return 0;
         case kMsgTrayMenu:
             if (static_cast<WParam>(lParam) == kCommandExit) ExitProgram();
             return 0;

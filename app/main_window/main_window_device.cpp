@@ -3,6 +3,7 @@
 // rest is handed to the UI thread.
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/device_main_dlg.h"
+#include "app/main_window/upgrade_host.h"
 #include "app/pages/dpi_page.h"
 #include "app/pages/settings_page.h"
 #include "platform/core/trace.h"
@@ -123,6 +124,11 @@ void DeviceMainDlg::CloseWaitDialog()
     uiQueue_.Post([this] {
         if (waitDlg_ && waitDlg_->IsLive()) waitDlg_->DoOK();
     });
+}
+
+void DeviceMainDlg::RunUpgradeTask(int taskCode)
+{
+    if (upgrade_) upgrade_->Service().Tasks().Run(taskCode);
 }
 
 int DeviceMainDlg::LoadCurrentProfile(int)

@@ -38,6 +38,12 @@ struct MainWindowEnv {
     std::string userDataFolder;  // holds db/ (ends in '/')
     std::string dbPath;          // another database file than the per-user one
 
+    // The firmware download server ("" turns every check off), certificates to trust
+    // instead of the system's, and whether the devices are simulated.
+    std::string downloadServer;
+    std::string downloadCaFile;
+    bool simulated = false;
+
     // Run the device worker on its own thread (tests on the fake clock run its turns themselves).
     bool workerThread = true;
 

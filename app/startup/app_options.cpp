@@ -10,6 +10,9 @@ const char kAppUsage[] =
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --db PATH      use another database file\n"
+    "  --download-server URL   where firmware updates are looked for (\"\" turns the checks off)\n"
+    "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
+    "  --simulate-updates      with --simulate: a server of the program's own offers newer firmware\n"
     "  --quit         ask the running Kestry Mouse to exit\n"
     "A second start shows the window of the one that runs.\n";
 
@@ -43,6 +46,20 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
                 error = "--db needs a path";
                 return false;
             }
+        } else if (a == "--download-server" || a.rfind("--download-server=", 0) == 0) {
+            if (a == "--download-server" && i + 1 >= args.size()) {
+                error = "--download-server needs an address";
+                return false;
+            }
+            o.downloadServer = a == "--download-server" ? args[++i] : a.substr(18);
+        } else if (a == "--download-ca" || a.rfind("--download-ca=", 0) == 0) {
+            o.downloadCaFile = a == "--download-ca" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
+            if (o.downloadCaFile.empty()) {
+                error = "--download-ca needs a file";
+                return false;
+            }
+        } else if (a == "--simulate-updates") {
+            o.simulatedUpdates = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -50,6 +67,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (o.simLog && !o.simulate) {
         error = "--sim-log needs --simulate";
+        return false;
+    }
+    if (o.simulatedUpdates && !o.simulate) {
+        error = "--simulate-updates needs --simulate";
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@ struct AppOptions {
     bool quit = false;      // ask a running instance to exit
     bool simulate = false;  // the simulated mouse and receiver instead of the machine's devices
     std::string simulateSetup = "cable";
-    bool simLog = false;  // print what the simulated devices receive
-    std::string dbPath;   // another database file
+    bool simLog = false;                        // print what the simulated devices receive
+    std::string dbPath;                         // another database file
+    std::optional<std::string> downloadServer;  // the firmware download server ("" turns checks off)
+    std::string downloadCaFile;                 // certificates to trust instead of the system's
+    bool simulatedUpdates = false;              // with --simulate: a loopback server offering newer firmware
 };
 
 extern const char kAppUsage[];
