@@ -71,9 +71,10 @@ bool MacroFitNotice::ShouldTell(const std::vector<int>& leftOut)
     std::vector<int> sorted = leftOut;
     std::sort(sorted.begin(), sorted.end());
     std::lock_guard lock(mutex_);
-    if (sorted == told_) return false;
-    told_ = sorted;
-    return !sorted.empty();
+    // Told when a macro is left out that the user has not heard about yet.
+    const bool news = !std::includes(told_.begin(), told_.end(), sorted.begin(), sorted.end());
+    told_ = std::move(sorted);
+    return news;
 }
 
 }  // namespace kestry::device

@@ -47,8 +47,8 @@ struct MacroDownloadResult {
 MacroDownloadResult DownloadMacroArea(HidDeviceManager& manager, const store::ConfigStore& store,
                                       platform::IClock& clock);
 
-// Decides when to tell the user that macros were left out: once for each new
-// set of left-out macros, not again on every download while the set stays.
+// Decides when to tell the user that macros were left out: when a macro is
+// left out that was not left out at the last download, not on every download.
 class MacroFitNotice {
 public:
     // True when the user should be told now. Any thread.
