@@ -26,6 +26,11 @@ const char kUsage[] =
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
+    "  keys            the buttons' assignments in the current profile, one line per button\n"
+    "  assign BUTTON ACTION\n"
+    "                  store what a button (key code 1-8) does and send the buttons to the mouse;\n"
+    "                  ACTION: key COMBO (Ctrl+C), mouse NAME, media NAME, macro ID [--repeat N|--mode M],\n"
+    "                  shortcut N, program PATH [NAME], url ADDRESS, text ID, disable, default\n"
     "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
 
 namespace {
@@ -38,9 +43,10 @@ struct CommandSpec {
 };
 
 constexpr CommandSpec kCommands[] = {
-    {"list", CmdList, 0, true},   {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
-    {"apply", CmdApply, 0, true}, {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
-    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false},
+    {"list", CmdList, 0, true},     {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
+    {"apply", CmdApply, 0, true},   {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
+    {"text", CmdText, 1, false},    {"describe", CmdDescribe, 0, false}, {"keys", CmdKeys, 0, false},
+    {"assign", CmdAssign, 6, true},
 };
 
 int CmdSettingsAdapter(Session& s)
@@ -111,7 +117,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.simLog = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
-        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1)) {
+        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1) &&
+                   o.command != "assign") {
             err << "kestry-mouse-cli: unknown option " << a << "\n";
             return false;
         } else if (o.command.empty()) {

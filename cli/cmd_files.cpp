@@ -18,6 +18,8 @@ std::string SkinFolder(const std::string& programFolder)
     return programFolder + "skins/theme1/";
 }
 
+}  // namespace
+
 // The language this run would use: --lang, else what the program would pick
 // at start-up (stored id, else the desktop language, falling back to a
 // shipped language when there is no file). Nothing is stored.
@@ -28,8 +30,6 @@ int RunLanguage(const Session& s)
     return resources::ChooseRunLanguage(settings.PeekLanguageId(), platform::UserUiLanguageId(),
                                         [](int id) { return resources::LanguageFileExists(id); });
 }
-
-}  // namespace
 
 int CmdText(Session& s)
 {

@@ -87,17 +87,21 @@ std::optional<std::string> WebAddressToUrl(std::string_view stored)
         if (u < 0x20 || u == 0x7F || c == ' ') return std::nullopt;
     }
     bool secure = false;
+    bool schemeGiven = true;
     std::string_view rest = text;
     if (StartsWithNoCase(text, kHttps)) {
         secure = true;
         rest = text.substr(kHttps.size());
     } else if (StartsWithNoCase(text, kHttp)) {
         rest = text.substr(kHttp.size());
+    } else {
+        schemeGiven = false;
     }
     if (rest.empty() || rest.front() == '/' || rest.front() == '\\' || StartsWithOtherScheme(rest)) return std::nullopt;
     std::string url(secure ? kHttps : kHttp);
+    // A bare host name gets "www." in front; a host written with its scheme is taken as written.
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-    if (!ContainsNoCase(rest, kWww) && !IsAddressOrLocalhost(host)) url += kWww;
+    if (!schemeGiven && !ContainsNoCase(rest, kWww) && !IsAddressOrLocalhost(host)) url += kWww;
     url += rest;
     return url;
 }

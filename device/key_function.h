@@ -24,9 +24,10 @@ struct KeyFunctionAction {
 
 // The address a stored web-page text opens, or nothing when the text cannot
 // be opened safely. Surrounding blanks are ignored; a leading "https://" or
-// "http://" (any case) is the scheme, and https stays https; a host without
-// "www." gets it in front, except an IP address or localhost; text with inner
-// blanks, control characters or another scheme is refused.
+// "http://" (any case) is the scheme, and https stays https; text without a
+// scheme opens over http, its host with "www." in front unless it has one or
+// is an IP address or localhost; text with inner blanks, control characters
+// or another scheme is refused.
 std::optional<std::string> WebAddressToUrl(std::string_view stored);
 
 // How a stored program path is started: a regular executable file directly,
