@@ -394,6 +394,7 @@ public:
         said = "would type \"" + utf8 + "\"";
         return platform::PasteResult::Typed;
     }
+    bool SetClipboardText(const std::string&) override { return false; }
     std::string said;
 };
 

@@ -30,7 +30,7 @@ public:
 
     // Puts the text on the clipboard; an empty text empties it. False when the
     // clipboard's thread did not do it in time.
-    bool SetClipboardText(const std::string& utf8);
+    bool SetClipboardText(const std::string& utf8) override;
 
 private:
     IClipboardService& clipboard_;

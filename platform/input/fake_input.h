@@ -116,6 +116,12 @@ public:
         typed.push_back(utf8);
         return result;
     }
+    bool SetClipboardText(const std::string& utf8) override
+    {
+        clipboard = utf8;
+        return true;
+    }
+    std::string clipboard;
     std::vector<std::string> typed;
     PasteResult result = PasteResult::Typed;
 };

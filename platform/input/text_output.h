@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/core/clock.h"
 
 namespace kestry::platform {
 
@@ -20,6 +23,15 @@ public:
     // clipboard back what it held before. Waits (bounded) while the paste is
     // served. Call from a worker thread, never from the thread serving the clipboard.
     virtual PasteResult PasteText(const std::string& utf8) = 0;
+    // Puts the text on the clipboard (an empty text empties it); false when that
+    // did not happen in time. Any thread but the one serving the clipboard.
+    virtual bool SetClipboardText(const std::string& utf8) = 0;
 };
+
+// The text output of an X server (X11, or XWayland for X11 windows): the
+// clipboard owner and its thread start on first use; keys go through XTest.
+// Without an X server every call traces why and does nothing.
+// `displayName` empty: $DISPLAY.
+std::unique_ptr<ITextOutput> MakeX11TextOutput(IClock& clock, const std::string& displayName = {});
 
 }  // namespace kestry::platform

@@ -37,7 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        if (!savedWayland_.empty()) setenv("WAYLAND_DISPLAY", savedWayland_.c_str(), 1);
+        if (savedWayland_.empty())
+            unsetenv("WAYLAND_DISPLAY");
+        else
+            setenv("WAYLAND_DISPLAY", savedWayland_.c_str(), 1);
         if (savedDisplay_.empty())
             unsetenv("DISPLAY");
         else
@@ -98,15 +101,27 @@ TEST_F(X11TextOutput, EarlierContentComesBackInItsOwnFormat)
     CopyWithXclip("<b>bold</b>", "text/html");
     ASSERT_TRUE(WaitUntil([] { return XclipOut("text/html") == "<b>bold</b>"; }));
 
-    std::string error;
-    auto service = StartX11ClipboardService(server_.Display(), &error);
-    ASSERT_NE(service, nullptr) << error;
-    auto keys = MakeXTestKeyInjector(server_.Display());
-    ClipboardTextOutput output(*service, *keys, SystemClock());
-
-    EXPECT_EQ(output.PasteText("plain"), PasteResult::Typed);
+    auto output = MakeX11TextOutput(SystemClock(), server_.Display());
+    EXPECT_EQ(output->PasteText("plain"), PasteResult::Typed);
     EXPECT_TRUE(field.WaitText("plain")) << field.Text();
     EXPECT_EQ(XclipOut("text/html"), "<b>bold</b>");
+}
+
+// In a Wayland session XTest reaches only XWayland's own windows: with none of them in front,
+// nothing is typed and the clipboard stays as it was.
+TEST_F(X11TextOutput, InAWaylandSessionOnlyXWindowsAreTypedInto)
+{
+    setenv("WAYLAND_DISPLAY", "wayland-km-test", 1);
+    CopyWithXclip("earlier text", "UTF8_STRING");
+    ASSERT_TRUE(WaitUntil([] { return XclipOut("UTF8_STRING") == "earlier text"; }));
+    auto output = MakeX11TextOutput(SystemClock(), server_.Display());
+    EXPECT_EQ(output->PasteText("not for a Wayland window"), PasteResult::CannotType);
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "earlier text");
+
+    TextField field(server_.Display());
+    ASSERT_TRUE(field.WaitFocused());
+    EXPECT_EQ(output->PasteText("for an X window"), PasteResult::Typed);
+    EXPECT_TRUE(field.WaitText("for an X window")) << field.Text();
 }
 
 TEST(X11TextOutputSetUp, WithoutAnXServerNothingStarts)
@@ -117,6 +132,9 @@ TEST(X11TextOutputSetUp, WithoutAnXServerNothingStarts)
     std::string why;
     EXPECT_FALSE(MakeXTestKeyInjector(":9999")->CanType(why));
     EXPECT_NE(why, "");
+    auto output = MakeX11TextOutput(SystemClock(), ":9999");
+    EXPECT_EQ(output->PasteText("text"), PasteResult::CannotType);
+    EXPECT_FALSE(output->SetClipboardText("text"));
 }
 
 }  // namespace
