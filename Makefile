@@ -16,7 +16,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j2
 
 run: build
-	$(BUILD_DIR)/bin/kestry-mouse-cli --simulate query
+	@scripts/run-program $(BUILD_DIR)/bin/kestry-mouse $(BUILD_DIR)/screenshot.png
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2

@@ -31,36 +31,80 @@ const char kUsage[] =
     "                  store what a button (key code 1-8) does and send the buttons to the mouse;\n"
     "                  ACTION: key COMBO (Ctrl+C), mouse NAME, media NAME, macro ID [--repeat N|--mode M],\n"
     "                  shortcut N, program PATH [NAME], url ADDRESS, text ID, disable, default\n"
-    "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
+    "profiles and macros:\n"
+    "  profile list                   the profiles, the current one marked with *\n"
+    "  profile switch ID              make profile ID the current one and send it to the mouse\n"
+    "  profile rename ID NAME         rename profile ID\n"
+    "  profile export FILE [--id ID]  write the current profile (or profile ID) to a profile file\n"
+    "  profile import FILE            read a profile file into the current profile and send it to the mouse\n"
+    "  macro list                     the macros and their number of events\n"
+    "  macro show ID                  the settings and events of macro ID\n"
+    "  macro export ID FILE           write macro ID to a macro file\n"
+    "  macro import FILE              add the macro of a macro file and send the macros to the mouse\n"
+    "  macro delete ID                delete macro ID and send the macros to the mouse\n"
+    "--db PATH: the database file (default: the per-user file named by the current device's tag)\n"
+    "-- ends the options (for a NAME that starts with -)\n";
 
 namespace {
 
 struct CommandSpec {
     const char* name;
+    const char* sub;  // the subcommand (first operand), or null
     CommandFn run;
-    size_t operands;
-    bool device;  // needs the HID transport
-};
-
-constexpr CommandSpec kCommands[] = {
-    {"list", CmdList, 0, true},     {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
-    {"apply", CmdApply, 0, true},   {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
-    {"text", CmdText, 1, false},    {"describe", CmdDescribe, 0, false}, {"keys", CmdKeys, 0, false},
-    {"assign", CmdAssign, 6, true},
+    size_t operands;  // after the subcommand
+    bool device;      // needs the HID transport
 };
 
 int CmdSettingsAdapter(Session& s)
 {
     return CmdSettings(s.dbPath, s.out, s.err);
 }
-constexpr CommandSpec kSettingsCommand = {"settings", CmdSettingsAdapter, 0, false};
 
-const CommandSpec* FindCommand(const std::string& name)
+constexpr CommandSpec kCommands[] = {
+    {"list", nullptr, CmdList, 0, true},
+    {"query", nullptr, CmdQuery, 0, true},
+    {"set", nullptr, CmdSet, 2, true},
+    {"apply", nullptr, CmdApply, 0, true},
+    {"reset", nullptr, CmdReset, 0, true},
+    {"watch", nullptr, CmdWatch, 0, true},
+    {"text", nullptr, CmdText, 1, false},
+    {"describe", nullptr, CmdDescribe, 0, false},
+    {"settings", nullptr, CmdSettingsAdapter, 0, false},
+    {"keys", nullptr, CmdKeys, 0, false},
+    {"assign", nullptr, CmdAssign, 6, true},
+    {"profile", "list", CmdProfileList, 0, false},
+    {"profile", "switch", CmdProfileSwitch, 1, true},
+    {"profile", "rename", CmdProfileRename, 2, false},
+    {"profile", "export", CmdProfileExport, 1, false},
+    {"profile", "import", CmdProfileImport, 1, true},
+    {"macro", "list", CmdMacroList, 0, false},
+    {"macro", "show", CmdMacroShow, 1, false},
+    {"macro", "export", CmdMacroExport, 2, false},
+    {"macro", "import", CmdMacroImport, 1, true},
+    {"macro", "delete", CmdMacroDelete, 1, true},
+};
+
+bool HasSubcommands(const std::string& name)
 {
-    if (name == kSettingsCommand.name) return &kSettingsCommand;
     for (const auto& c : kCommands)
-        if (name == c.name) return &c;
+        if (name == c.name && c.sub) return true;
+    return false;
+}
+
+// The command of the options; `sub` is the subcommand for a command that has them.
+const CommandSpec* FindCommand(const std::string& name, const std::string& sub)
+{
+    for (const auto& c : kCommands)
+        if (name == c.name && (!c.sub || sub == c.sub)) return &c;
     return nullptr;
+}
+
+std::string Subcommands(const std::string& name)
+{
+    std::string list;
+    for (const auto& c : kCommands)
+        if (name == c.name && c.sub) list += (list.empty() ? "" : ", ") + std::string(c.sub);
+    return list;
 }
 
 // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
@@ -83,10 +127,16 @@ bool IsOption(const std::string& arg, const std::string& name)
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& err)
 {
+    bool endOfOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
-        if (IsOption(a, "--db")) {
+        if (endOfOptions) {
+            if (o.command.empty())
+                o.command = a;
+            else
+                o.operands.push_back(a);
+        } else if (IsOption(a, "--db")) {
             if (!OptionValue(args, i, "--db", value) || value.empty()) {
                 err << "kestry-mouse-cli: --db needs a path\n";
                 return false;
@@ -102,6 +152,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
                 return false;
             }
             o.lang = value;
+        } else if (IsOption(a, "--id")) {
+            if (!OptionValue(args, i, "--id", value) || !IsNumber(value) ||
+                value.find_first_not_of('0') == std::string::npos) {
+                err << "kestry-mouse-cli: --id needs a profile id (a number from 1)\n";
+                return false;
+            }
+            o.id = std::stoi(value);
+        } else if (a == "--" && !endOfOptions) {
+            endOfOptions = true;
         } else if (IsOption(a, "--seconds")) {
             if (!OptionValue(args, i, "--seconds", value) || !IsNumber(value)) {
                 err << "kestry-mouse-cli: --seconds needs a whole number of seconds\n";
@@ -127,8 +186,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.operands.push_back(a);
         }
     }
-    if (const CommandSpec* c = FindCommand(o.command); c && o.operands.size() > c->operands) {
-        err << "kestry-mouse-cli: unexpected argument " << o.operands[c->operands] << "\n";
+    // The subcommand of a command that has them is not counted as an operand.
+    const size_t first = HasSubcommands(o.command) && !o.operands.empty() ? 1 : 0;
+    const CommandSpec* c = FindCommand(o.command, first ? o.operands[0] : std::string());
+    if (c && o.operands.size() - first > c->operands) {
+        err << "kestry-mouse-cli: unexpected argument " << o.operands[first + c->operands] << "\n";
+        return false;
+    }
+    if (o.id != 0 && !(c && c->run == CmdProfileExport)) {
+        err << "kestry-mouse-cli: --id is an option of profile export only\n";
         return false;
     }
     if (o.simLog && !o.simulate) {
@@ -151,15 +217,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kUsage;
         return kExitOk;
     }
-    const CommandSpec* command = FindCommand(o.command);
+    const bool hasSub = HasSubcommands(o.command);
+    const CommandSpec* command = FindCommand(o.command, hasSub && !o.operands.empty() ? o.operands[0] : "");
     if (!command) {
         if (o.command.empty())
             err << "kestry-mouse-cli: no command given\n";
+        else if (hasSub && o.operands.empty())
+            err << "kestry-mouse-cli: " << o.command << " needs one of: " << Subcommands(o.command) << "\n";
+        else if (hasSub)
+            err << "kestry-mouse-cli: unknown command " << o.command << " " << o.operands[0] << " (" << o.command
+                << " takes: " << Subcommands(o.command) << ")\n";
         else
             err << "kestry-mouse-cli: unknown command " << o.command << "\n";
         err << kUsage;
         return kExitUsage;
     }
+    if (hasSub) o.operands.erase(o.operands.begin());
 
     static platform::KeyFileSettingsStore userSettings;
     const std::string programFolder = env.programFolder.empty() ? platform::ProgramFolder() : env.programFolder;
@@ -173,7 +246,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
               err,
               nullptr,
               nullptr,
-              {}};
+              {},
+              env.taskQueued};
     if (!command->device) return command->run(s);
 
     auto backend = env.makeBackend(o.simulate ? o.simulateSetup : std::string(), o.simLog, err);

@@ -17,8 +17,12 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitNoDevice = 1,  // no supported device, or it did not answer
     kExitUsage = 2,
-    kExitNoText = 3,  // `text`: the language file or the text number is missing
-    kExitStore = 4,   // the database could not be opened, read or written
+    kExitNoText = 3,         // `text`: the language file or the text number is missing
+    kExitStore = 4,          // the database could not be opened, read or written
+    kExitNoFile = 5,         // a profile or macro file is missing, unreadable or cannot be written
+    kExitNotWellFormed = 6,  // the file is not well-formed XML
+    kExitWrongFile = 7,      // the file is XML but not a profile (or macro) file
+    kExitUnknownId = 8,      // no profile or macro has the id
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the
@@ -36,6 +40,8 @@ struct CliEnvironment {
     platform::ISettingsStore* settings = nullptr;
     // Folder that holds "db/"; empty: the per-user data folder.
     std::string userDataFolder;
+    // Told of every task the tool queues on the device worker (tests).
+    std::function<void(int task)> taskQueued;
 };
 
 // The environment of the installed tool: hidraw, or the simulator on --simulate.

@@ -2,6 +2,7 @@
 
 // Shared pieces of kestry-mouse-cli's commands.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/cli.h"
 #include "device/device_worker.h"
 #include "device/hid_device_manager.h"
+#include "store/language_text.h"
 
 namespace kestry::sim {
 class SimBus;
@@ -25,6 +27,7 @@ namespace kestry::cli {
 
 struct Options {
     bool simulate = false;
+    int id = 0;  // --id
     std::string simulateSetup = "cable";
     bool simLog = false;
     std::string lang;
@@ -49,6 +52,8 @@ struct Session {
     sim::SimBus* bus = nullptr;
     // The interface kinds of config.xml, for device-change handling.
     std::vector<device::ModeDescription> modes;
+    // Told of every task queued on the device worker (tests).
+    std::function<void(int task)> taskQueued;
 };
 
 using CommandFn = int (*)(Session&);
@@ -62,6 +67,18 @@ int ReportNoDevice(Session& s);
 
 // Explains why the current device cannot be talked to. Returns kExitNoDevice.
 int ReportNotReachable(Session& s);
+
+// The language of this run: --lang, else what the program would pick at start-up (stored id,
+// else the desktop language, falling back to a shipped language). Nothing is stored.
+int RunLanguage(const Session& s);
+// The texts of the run's language file.
+store::LanguageTextFn RunTexts(const Session& s);
+
+// Opens the session's database for a command: profile names shown in the run's language, and the
+// profiles' start-up check run. The current profile, or 0 when the database cannot be used.
+int OpenStore(Session& s, store::ConfigStore& store);
+// Says that the database cannot be used. Returns kExitStore.
+int ReportStoreUnusable(Session& s);
 
 // The usage text.
 extern const char kUsage[];
@@ -87,11 +104,18 @@ int CmdSet(Session& s);
 int CmdApply(Session& s);
 int CmdReset(Session& s);
 int CmdWatch(Session& s);
+int CmdProfileList(Session& s);
+int CmdProfileSwitch(Session& s);
+int CmdProfileRename(Session& s);
+int CmdProfileExport(Session& s);
+int CmdProfileImport(Session& s);
+int CmdMacroList(Session& s);
+int CmdMacroShow(Session& s);
+int CmdMacroExport(Session& s);
+int CmdMacroImport(Session& s);
+int CmdMacroDelete(Session& s);
 int CmdKeys(Session& s);
 int CmdAssign(Session& s);
-
-// The language this run uses: --lang, else what the program would pick at start-up.
-int RunLanguage(const Session& s);
 
 // Runs one worker task on the session's device, as the program's worker would.
 // kExitOk, or the exit code with the reason (and `notSentNote`) on err.

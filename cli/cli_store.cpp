@@ -1,11 +1,13 @@
 #include "cli/cli_store.h"
 
 #include <ostream>
-#include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_internal.h"
 #include "platform/core/paths.h"
 #include "store/config_store.h"
+#include "store/profile_names.h"
+#include "store/profiles.h"
 
 namespace kestry::cli {
 
@@ -16,20 +18,18 @@ std::string DatabasePath(const std::string& dbOption, const std::string& userDat
                                             tag);
 }
 
-int CurrentProfile(store::ConfigStore& store)
+int OpenStore(Session& s, store::ConfigStore& store)
 {
-    std::vector<store::ProfileRecord> profiles;
-    if (store.ListProfiles(profiles) == 0) {
-        bool created = store.RunInTransaction([&] {
-            for (int i = 1; i <= 4; ++i)
-                if (store.AddProfile({0, "Profile " + std::to_string(i), "", 0, 0}) == 0) return false;
-            return true;
-        });
-        if (!created || store.ListProfiles(profiles) == 0) return 0;
-    }
-    int active = store.GetActiveProfile();
-    if (active < 1 && store.SetActiveProfile(profiles.front().profileId)) active = store.GetActiveProfile();
-    return active;
+    if (!store.OpenPath(s.dbPath)) return 0;
+    const int language = RunLanguage(s);
+    store::UseProfileNameLanguage(store, [language] { return language; });
+    return store::CheckProfiles(store, RunTexts(s));
+}
+
+int ReportStoreUnusable(Session& s)
+{
+    s.err << "kestry-mouse-cli: could not use the database " << s.dbPath << " (KM_TRACE=1 shows why)\n";
+    return kExitStore;
 }
 
 int CmdSettings(const std::string& path, std::ostream& out, std::ostream& err)

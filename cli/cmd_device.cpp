@@ -123,7 +123,7 @@ int CmdQuery(Session& s)
     if (s.manager->GetCurrentDevMode() < 0) return ReportNotReachable(s);
     // What the query reads goes into the current profile of the database.
     store::ConfigStore store;
-    int profile = store.OpenPath(s.dbPath) ? CurrentProfile(store) : 0;
+    int profile = OpenStore(s, store);
     device::QueryStoreWriter writer(store, profile);
     device::DeviceQuery query(*s.manager);
     QueryCollector host;

@@ -20,17 +20,6 @@ std::string SkinFolder(const std::string& programFolder)
 
 }  // namespace
 
-// The language this run would use: --lang, else what the program would pick
-// at start-up (stored id, else the desktop language, falling back to a
-// shipped language when there is no file). Nothing is stored.
-int RunLanguage(const Session& s)
-{
-    if (!s.options.lang.empty()) return resources::ToInt(s.options.lang);
-    resources::UserSettings settings(*s.settings);
-    return resources::ChooseRunLanguage(settings.PeekLanguageId(), platform::UserUiLanguageId(),
-                                        [](int id) { return resources::LanguageFileExists(id); });
-}
-
 int CmdText(Session& s)
 {
     if (s.options.operands.empty() || !IsNumber(s.options.operands[0])) {
@@ -84,6 +73,21 @@ int CmdDescribe(Session& s)
               << " \"" << resources::LookupLanguageText(lan, resources::ToInt(k.funcDesc)) << "\"\n";
     }
     return kExitOk;
+}
+
+int RunLanguage(const Session& s)
+{
+    if (!s.options.lang.empty()) return resources::ToInt(s.options.lang);
+    resources::UserSettings settings(*s.settings);
+    return resources::ChooseRunLanguage(settings.PeekLanguageId(), platform::UserUiLanguageId(),
+                                        [](int id) { return resources::LanguageFileExists(id); });
+}
+
+store::LanguageTextFn RunTexts(const Session& s)
+{
+    resources::SetLanguageFolder(s.programFolder + "language/");
+    const std::string path = resources::LanguageFilePath(RunLanguage(s));
+    return [path](int id) { return resources::LookupLanguageText(path, id); };
 }
 
 bool IsNumber(const std::string& text)

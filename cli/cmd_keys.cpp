@@ -432,11 +432,8 @@ int CmdKeys(Session& s)
         return kExitStore;
     }
     store::ConfigStore store;
-    const int profile = store.OpenPath(s.dbPath) ? store.GetActiveProfile() : 0;
-    if (profile < 1) {
-        s.err << "kestry-mouse-cli: no active profile in " << s.dbPath << " (KM_TRACE=1 shows why)\n";
-        return kExitStore;
-    }
+    const int profile = OpenStore(s, store);
+    if (profile < 1) return ReportStoreUnusable(s);
     std::vector<store::KeyAssignmentRecord> rows;
     const auto records = CurrentRecords(store, profile, rows);
     s.out << "key kind       value value2 value3 record      description\n";
@@ -474,11 +471,8 @@ int CmdAssign(Session& s)
     AssignmentRequest request;
     {
         store::ConfigStore store;
-        const int profile = store.OpenPath(s.dbPath) ? CurrentProfile(store) : 0;
-        if (profile < 1) {
-            s.err << "kestry-mouse-cli: could not use the database " << s.dbPath << " (KM_TRACE=1 shows why)\n";
-            return kExitStore;
-        }
+        const int profile = OpenStore(s, store);
+        if (profile < 1) return ReportStoreUnusable(s);
         if (int code = ParseAssign(s, store, request); code != kExitOk) return code;
         const device::AssignResult result = device::ApplyKeyAssignment(store, profile, request, ButtonDefaults(s));
         if (result.status != AssignStatus::Stored) {

@@ -12,11 +12,13 @@
 
 #include "cli/cli_internal.h"
 #include "cli/cli_store.h"
+#include "cli/worker_run.h"
 #include "device/commands.h"
 #include "device/device_worker.h"
 #include "device/task_codes.h"
 #include "sim/sim_bus.h"
 #include "store/config_store.h"
+#include "store/profiles.h"
 
 namespace kestry::cli {
 namespace {
@@ -33,17 +35,27 @@ constexpr SettingTask kSettingTasks[] = {
     {"liftoff_height", 15},   {"highspeed_mode", 16},   {"light_sleep", 17},        {"deep_sleep", 17},
 };
 
+// Task 5's counterpart for device types above 200, and the last type that takes task 5.
+constexpr int kTaskWriteEverythingOther = 22;
+constexpr int kLastPlainDeviceType = 200;
+
 const char* kStatusWords[] = {"no device", "connected by cable", "connected through the receiver"};
+
+}  // namespace
 
 // The worker's window for the tool: keeps the device list, and in watch mode
 // prints every state change as one line.
 class CliWindow : public device::IDeviceWindow {
 public:
-    CliWindow(Session& session, store::ConfigStore& store, int profile, bool verbose)
-        : session_(session), out_(session.out), store_(store), profile_(profile), verbose_(verbose)
+    CliWindow(Session& session, store::ConfigStore& store, store::LanguageTextFn texts, int profile, bool verbose)
+        : session_(session),
+          out_(session.out),
+          store_(store),
+          texts_(std::move(texts)),
+          profile_(profile),
+          verbose_(verbose)
     {
     }
-
     void DeviceListClearStates() override
     {
         std::lock_guard lock(mutex_);
@@ -99,7 +111,14 @@ public:
     void CloseWaitDialog() override {}
     std::string LanguageText(int id) override { return id == 551 ? "mouse firmware" : "receiver firmware"; }
     int RememberedDeviceType() override { return 0; }
-    int LoadCurrentProfile(int) override { return profile_; }
+    // The profiles' start-up check, as the program runs it before reading the mouse.
+    int LoadCurrentProfile(int) override
+    {
+        const int profile = store::CheckProfiles(store_, texts_);
+        if (profile > 0) profile_ = profile;
+        return profile;
+    }
+    void SetProfile(int profile) { profile_ = profile; }
     void DownloadMacroArea() override { DownloadMacros(session_, store_); }
     void SendButtonAssignments() override
     {
@@ -120,64 +139,81 @@ private:
     Session& session_;
     std::ostream& out_;
     store::ConfigStore& store_;
-    int profile_;
+    store::LanguageTextFn texts_;
+    std::atomic<int> profile_;
     bool verbose_;
     std::mutex mutex_;
     std::map<int, int> states_;
 };
 
-// The store, its current profile, and a worker over the session's device.
-struct WorkerRun {
-    store::ConfigStore store;
-    int profile = 0;
-    std::unique_ptr<CliWindow> window;
-    std::unique_ptr<device::DeviceWorker> worker;
+WorkerRun::WorkerRun() = default;
+WorkerRun::~WorkerRun() = default;
 
-    // False (with the reason on err) when the database cannot be used.
-    bool Open(Session& s, bool verbose)
-    {
-        s_ = &s;
-        profile = store.OpenPath(s.dbPath) ? CurrentProfile(store) : 0;
-        if (profile < 1) {
-            s.err << "kestry-mouse-cli: could not use the database " << s.dbPath << " (KM_TRACE=1 shows why)\n";
-            return false;
-        }
-        window = std::make_unique<CliWindow>(s, store, profile, verbose);
-        worker = std::make_unique<device::DeviceWorker>(*s.manager, store, *window, s.clock);
-        worker->SetCurrentProfile(profile);
-        return true;
+bool WorkerRun::Open(Session& s, bool verbose)
+{
+    s_ = &s;
+    profile = OpenStore(s, store);
+    if (profile < 1) {
+        ReportStoreUnusable(s);
+        return false;
     }
+    window = std::make_unique<CliWindow>(s, store, RunTexts(s), profile, verbose);
+    worker = std::make_unique<device::DeviceWorker>(*s.manager, store, *window, s.clock);
+    worker->SetCurrentProfile(profile);
+    return true;
+}
 
-    // Refreshes the devices; false when the mouse cannot be reached. A receiver
-    // tells about a mouse that is away right after it was identified.
-    bool Reachable()
-    {
-        worker->RefreshDevices();
-        if (worker->CurrentDeviceType() != 0) s_->manager->SetCurrentDeviceType(worker->CurrentDeviceType());
-        s_->manager->PollLinkState();
-        return s_->manager->GetCurrentDevMode() >= 0;
+void WorkerRun::SetProfile(int id)
+{
+    profile = id;
+    window->SetProfile(id);
+    worker->SetCurrentProfile(id);
+}
+
+bool WorkerRun::Reachable()
+{
+    worker->RefreshDevices();
+    if (worker->CurrentDeviceType() != 0) s_->manager->SetCurrentDeviceType(worker->CurrentDeviceType());
+    s_->manager->PollLinkState();
+    return s_->manager->GetCurrentDevMode() >= 0;
+}
+
+int WorkerRun::RunTask(int task, const char* notSentNote)
+{
+    if (!Reachable()) {
+        int code = ReportNotReachable(*s_);
+        s_->err << "kestry-mouse-cli: " << notSentNote << "\n";
+        return code;
     }
+    return RunReachable(task, notSentNote);
+}
 
-    // Runs one task on this thread, as the worker's turn would.
-    int RunTask(int task, const char* notSentNote)
-    {
-        if (!Reachable()) {
-            int code = ReportNotReachable(*s_);
-            s_->err << "kestry-mouse-cli: " << notSentNote << "\n";
-            return code;
-        }
-        const int before = worker->UnansweredSends() + window->unansweredButtonSends;
-        worker->QueueTask(task);
-        worker->RunTurn();
-        if (worker->UnansweredSends() + window->unansweredButtonSends != before) {
-            s_->err << "kestry-mouse-cli: the mouse did not answer; " << notSentNote << "\n";
-            return kExitNoDevice;
-        }
-        return kExitOk;
+int WorkerRun::SendProfile(const char* notSentNote)
+{
+    if (!Reachable()) {
+        int code = ReportNotReachable(*s_);
+        s_->err << "kestry-mouse-cli: " << notSentNote << "\n";
+        return code;
     }
+    return RunReachable(
+        worker->CurrentDeviceType() > kLastPlainDeviceType ? kTaskWriteEverythingOther : device::kTaskWriteEverything,
+        notSentNote);
+}
 
-    Session* s_ = nullptr;
-};
+int WorkerRun::RunReachable(int task, const char* notSentNote)
+{
+    const int before = worker->UnansweredSends() + window->unansweredButtonSends;
+    worker->QueueTask(task);
+    if (s_->taskQueued) s_->taskQueued(task);
+    worker->RunTurn();
+    if (worker->UnansweredSends() + window->unansweredButtonSends != before) {
+        s_->err << "kestry-mouse-cli: the mouse did not answer; " << notSentNote << "\n";
+        return kExitNoDevice;
+    }
+    return kExitOk;
+}
+
+namespace {
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int)
@@ -286,7 +322,7 @@ int CmdApply(Session& s)
 {
     WorkerRun run;
     if (!run.Open(s, false)) return kExitStore;
-    return run.RunTask(device::kTaskWriteEverything, "the stored settings did not all reach the mouse");
+    return run.SendProfile("the stored settings did not all reach the mouse");
 }
 
 int CmdReset(Session& s)
@@ -304,6 +340,7 @@ int CmdReset(Session& s)
         return kExitStore;
     }
     run.worker->QueueTask(device::kTaskRestoreEverything);
+    if (s.taskQueued) s.taskQueued(device::kTaskRestoreEverything);
     run.worker->RunTurn();
     return kExitOk;
 }

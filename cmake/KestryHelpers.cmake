@@ -10,11 +10,16 @@ function(km_add_subdirectories)
   endforeach()
 endfunction()
 
-# km_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBS <targets...>)
+# km_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [WRAPPER <command...>])
 # One GoogleTest binary, registered with CTest and labelled by subsystem.
+# WRAPPER runs the binary (its listing and each test) under a command, such
+# as `dbus-run-session --` for tests that need a session bus of their own.
 function(km_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;WRAPPER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if(T_WRAPPER)
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${T_WRAPPER})
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${T_NAME}

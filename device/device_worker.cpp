@@ -101,6 +101,12 @@ void DeviceWorker::SetModeDescriptions(std::vector<ModeDescription> modes)
     modes_ = std::move(modes);
 }
 
+bool DeviceWorker::Busy() const
+{
+    std::lock_guard lock(tasksMutex_);
+    return !tasks_.empty() || taskRunning_;
+}
+
 void DeviceWorker::RunTurn()
 {
     std::optional<Task> task;
@@ -110,12 +116,15 @@ void DeviceWorker::RunTurn()
             task = tasks_.front();
             tasks_.pop_front();
             taskCount_ = tasks_.size();
+            taskRunning_ = !paused_;
         }
     }
     // While the pairing dialog owns the device, queued tasks are dropped.
     if (paused_) return;
     if (task) {
         RunTask(*task);
+        std::lock_guard lock(tasksMutex_);
+        taskRunning_ = false;
     } else if (devicePresent_) {
         HandleNotifications();
     }

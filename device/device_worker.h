@@ -49,6 +49,8 @@ public:
     // Appends a task (any thread). The selector travels with task 20.
     void QueueTask(int taskCode, int selector = 0);
     size_t PendingTasks() const;
+    // Whether a task is queued or running (any thread).
+    bool Busy() const;
 
     // Starts the worker with its 2 ms period.
     bool StartWorker();
@@ -133,6 +135,7 @@ private:
 
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;
+    bool taskRunning_ = false;  // under tasksMutex_
     std::atomic<size_t> taskCount_{0};
     std::mutex modesMutex_;
     std::vector<ModeDescription> modes_;

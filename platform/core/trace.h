@@ -14,6 +14,11 @@ void Trace(std::string_view line);
 void TraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces the sink; an empty function restores the default. Returns the old one.
+// "km: start +N ms (cpu M ms): <step>", N counted from the process's start
+// (exec) and M the process's processor time so far, for finding where
+// start-up time goes.
+void TraceStartupStep(const char* step);
+
 using TraceSink = std::function<void(std::string_view)>;
 TraceSink SetTraceSink(TraceSink sink);
 

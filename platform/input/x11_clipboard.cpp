@@ -389,8 +389,9 @@ private:
             Handle(e);
         }
         if (token != token_) return false;
-        if (emptied_) return XGetSelectionOwner(dpy_, clipboard_) == None;
-        return owned_;
+        // The server's word: a SelectionClear may still be on its way.
+        const Window owner = XGetSelectionOwner(dpy_, clipboard_);
+        return emptied_ ? owner == None : owned_ && owner == window_;
     }
 
     uint64_t Served() const override { return served_.load(); }

@@ -25,8 +25,9 @@ public:
     // First instance: starts taking commands. `onCommand` runs on a thread of
     // the implementation; it must only hand the command over (post a message).
     virtual bool Listen(std::function<void(InstanceCommand)> onCommand) = 0;
-    // Later instance: delivers a command to the first one. False when nothing
-    // listens (the first one has no main window yet, or is gone).
+    // Later instance: delivers a command to the first one; true once that one
+    // has taken it. False when nothing listens (the first one has no main
+    // window yet, or is gone) or it does not answer within about a second.
     virtual bool Send(InstanceCommand command) = 0;
 };
 

@@ -39,7 +39,9 @@ public:
     // Removes the icon; nothing when there is none.
     virtual void Remove() = 0;
     virtual bool IsAdded() const = 0;
-    // Whether a tray host (a StatusNotifierWatcher with a host) is there now.
+    // Whether a tray host (a StatusNotifierWatcher with a host) is there now
+    // to show the icon; false while the icon is not added. Asks the watcher,
+    // so it may wait up to about a second for a watcher that hangs.
     virtual bool HostPresent() const = 0;
 };
 

@@ -3,12 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include "store/config_store.h"
-#include "tests/cli/cli_run.h"
+#include "tests/cli/cli_test_support.h"
+
+using namespace kestry;
+using namespace kestry::cli::testing;
 
 namespace {
+
+// A database file of its own for each test.
+std::string TempDb(const std::string& name)
+{
+    std::string path = TestDataFolder::Path() + "keys-" + name + ".db";
+    std::filesystem::remove(path);
+    return path;
+}
 
 // Lines of the tool's --sim-log output that start with `prefix`.
 std::vector<std::string> SentLines(const std::string& err, const std::string& prefix)

@@ -13,7 +13,10 @@
 #include "platform/settings/memory_settings_store.h"
 #include "sim/sim_bus.h"
 #include "store/sqlite_db.h"
-#include "tests/cli/cli_run.h"
+#include "tests/cli/cli_test_support.h"
+
+using namespace kestry;
+using namespace kestry::cli::testing;
 
 TEST(Cli, ListShowsEveryInterfaceWithItsLinkState)
 {
@@ -250,6 +253,17 @@ TEST(Cli, QueryIntoADamagedDatabaseReportsItAndLeavesTheFileAlone)
     EXPECT_EQ(RunTool({"settings", "--db", db}).code, cli::kExitStore);
     EXPECT_EQ(RunTool({"settings", "--db"}).code, cli::kExitUsage);
 }
+
+namespace {
+
+std::string TempDb(const std::string& name)
+{
+    std::string path = TestDataFolder::Path() + name + ".db";
+    std::filesystem::remove(path);
+    return path;
+}
+
+}  // namespace
 
 TEST(Cli, SetStoresTheValueAndSendsItsCommand)
 {

@@ -34,7 +34,7 @@ TEST(FontRegistryTest, ResolvesInstalledAliasedAndUnknownFamilies)
     };
     const Case cases[] = {
         {"Noto Sans", FontResolution::Found, {"Noto Sans"}},
-        {"DejaVu Sans", FontResolution::Found, {"DejaVu Sans"}},
+        {"Liberation Mono", FontResolution::Found, {"Liberation Mono"}},
         {"Segoe UI", FontResolution::Alias, {"Noto Sans", "DejaVu Sans"}},
         {"Arial", FontResolution::Alias, {"Liberation Sans"}},
         {"楷体", FontResolution::Alias, {"AR PL UKai CN", "Noto Serif CJK SC"}},

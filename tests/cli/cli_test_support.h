@@ -1,8 +1,6 @@
 #pragma once
 
-// Running kestry-mouse-cli in-process for the tool's tests.
-
-#include <gtest/gtest.h>
+// Running kestry-mouse-cli in-process for tests.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +14,10 @@
 #include "platform/settings/memory_settings_store.h"
 #include "sim/sim_bus.h"
 
-using namespace kestry;
-
-namespace {
+namespace kestry::cli::testing {
 
 // The build puts config.xml, device/ and language/ here, as beside the installed tool.
-std::string BinFolder()
+inline std::string BinFolder()
 {
     const char* dir = std::getenv("KM_BIN_DIR");
     return dir ? std::string(dir) + "/" : std::string("bin/");
@@ -60,11 +56,12 @@ private:
 struct CliRun {
     int code = -1;
     std::string out, err;
+    std::vector<int> tasks;  // tasks queued on the device worker, in order
 };
 
-CliRun RunTool(std::vector<std::string> args, std::function<void(sim::SimBus&)> prepare = {},
-               std::unique_ptr<platform::IHidBackend> realBackend = nullptr, std::string programFolder = BinFolder(),
-               platform::ISettingsStore* settings = nullptr)
+inline CliRun RunTool(std::vector<std::string> args, std::function<void(sim::SimBus&)> prepare = {},
+                      std::unique_ptr<platform::IHidBackend> realBackend = nullptr,
+                      std::string programFolder = BinFolder(), platform::ISettingsStore* settings = nullptr)
 {
     platform::FakeClock clock;
     platform::MemorySettingsStore noSettings;
@@ -89,22 +86,16 @@ CliRun RunTool(std::vector<std::string> args, std::function<void(sim::SimBus&)> 
     };
     std::ostringstream out, err;
     CliRun r;
+    env.taskQueued = [&r](int task) { r.tasks.push_back(task); };
     r.code = cli::RunCli(args, out, err, env);
     r.out = out.str();
     r.err = err.str();
     return r;
 }
 
-bool Contains(const std::string& text, const std::string& part)
+inline bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
 
-std::string TempDb(const std::string& name)
-{
-    std::string path = TestDataFolder::Path() + name + ".db";
-    std::filesystem::remove(path);
-    return path;
-}
-
-}  // namespace
+}  // namespace kestry::cli::testing

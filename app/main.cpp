@@ -1,0 +1,204 @@
+// kestry-mouse: the program. Start-up in order: options, single instance,
+// display and DPI rule, language, the per-user data folder, the device
+// transport, then the main window run until it ends.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/dialogs/message_box.h"
+#include "app/main_window/device_main_dlg.h"
+#include "app/main_window/main_window_messages.h"
+#include "app/startup/app_options.h"
+#include "app/startup/dpi_rule.h"
+#include "device/hid_device_manager.h"
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/core/trace.h"
+#include "platform/hid/hid.h"
+#include "platform/hid/hotplug.h"
+#include "platform/instance/instance.h"
+#include "platform/locale/locale.h"
+#include "platform/settings/keyfile_settings_store.h"
+#include "platform/shell/shell.h"
+#include "platform/tray/tray.h"
+#include "resources/config_reader.h"
+#include "resources/language.h"
+#include "resources/user_settings.h"
+#include "sim/sim_bus.h"
+#include "ui/window/manager.h"
+#include "ui/window/ui_session.h"
+
+using namespace kestry;
+
+namespace {
+
+constexpr char kInstanceFolder[] = "kestry-mouse";
+constexpr char kProgramModule[] = "kestry-mouse";
+
+// SIGTERM and SIGINT reach one thread, which asks the main window for the
+// orderly exit. Blocked in every other thread (before any is started).
+class ExitSignals {
+public:
+    ExitSignals()
+    {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGHUP);
+        sigaddset(&set_, SIGUSR2);  // our own stop of the watching thread
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    }
+    void Watch(platform::Hwnd window)
+    {
+        thread_ = std::thread([this, window] {
+            int signal = 0;
+            while (sigwait(&set_, &signal) == 0) {
+                if (signal == SIGUSR2) {
+                    if (stopping_) return;
+                    continue;
+                }
+                if (platform::IWindowSystem* ws = ui::Manager::GetWindowSystem())
+                    ws->PostMessage(window, platform::MSG_EXIT_REQUEST, 0, app::kExitRequestMagic);
+            }
+        });
+    }
+    ~ExitSignals()
+    {
+        if (!thread_.joinable()) return;
+        stopping_ = true;
+        pthread_kill(thread_.native_handle(), SIGUSR2);
+        thread_.join();
+    }
+
+private:
+    sigset_t set_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+std::string ProgramVersion(const std::string& programFolder)
+{
+    resources::DeviceConfig config;
+    resources::ReadConfigXml(resources::ConfigFilePath(programFolder), "", config);
+    return config.version.empty() ? "unknown" : config.version;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::TraceStartupStep("main");
+    app::AppOptions options;
+    std::string error;
+    if (!app::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "kestry-mouse: %s\n%s", error.c_str(), app::kAppUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::kAppUsage, stdout);
+        return 0;
+    }
+    const std::string programFolder = platform::ProgramFolder();
+    if (options.version) {
+        std::printf("Kestry Mouse %s\n", ProgramVersion(programFolder).c_str());
+        return 0;
+    }
+
+    // SDL must leave the exit signals to us; they are blocked before any thread starts.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    ExitSignals signals;
+
+    // One instance: a later start shows the first one's window (or asks it to exit) and ends.
+    std::unique_ptr<platform::IInstance> instance = platform::MakeInstance(kInstanceFolder);
+    if (!instance->Acquire()) {
+        instance->Send(options.quit ? platform::InstanceCommand::ExitRequest : platform::InstanceCommand::Activate);
+        return 0;
+    }
+    if (options.quit) return 0;  // nothing runs
+
+    std::string displayError;
+    std::unique_ptr<ui::UiSession> session = ui::UiSession::OpenScreen(&displayError);
+    if (!session) {
+        std::fprintf(stderr, "kestry-mouse: no display to show the window on (%s)\n", displayError.c_str());
+        return 1;
+    }
+    platform::TraceStartupStep("display open");
+    platform::IWindowSystem& ws = session->Ws();
+    const platform::Rect screen = ws.PrimaryMonitor().bounds;
+    ws.SetDpiAware(app::ShouldBeDpiAware(screen.Width(), screen.Height(), app::DisplayScaleFromDpi(ws.Dpi())));
+
+    platform::KeyFileSettingsStore settingsStore;
+    resources::UserSettings userSettings(settingsStore);
+    resources::InitLanguage(userSettings, platform::UserUiLanguageId(),
+                            [](int id) { return resources::LanguageFileExists(id); });
+    platform::TraceStartupStep("language");
+    ui::Manager::SetInstance(kProgramModule);
+    const std::string dataFolder = platform::GetUserDataFolder();
+    platform::CreateFolderPath(dataFolder + "db");
+
+    // The device transport: the machine's HID devices, or the simulated mouse.
+    std::unique_ptr<platform::IHidBackend> backend;
+    sim::SimBus* bus = nullptr;
+    if (options.simulate) {
+        auto simulated = std::make_unique<sim::SimBus>(platform::SystemClock());
+        simulated->Setup(options.simulateSetup);
+        if (options.simLog)
+            simulated->SetLogSink([](const std::string&, const std::vector<uint8_t>& bytes) {
+                std::fprintf(stderr, "%s\n", sim::HexBytes(bytes).c_str());
+            });
+        bus = simulated.get();
+        backend = std::move(simulated);
+    } else {
+        backend = platform::CreateHidrawBackend();
+    }
+    device::HidDeviceManager manager(std::move(backend), platform::SystemClock());
+    platform::FakeHotplugMonitor simulatedHotplug;
+    std::unique_ptr<platform::IHotplugMonitor> udev;
+    if (bus)
+        bus->SetHotplug(&simulatedHotplug);
+    else
+        udev = platform::CreateUdevHotplugMonitor();
+    std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
+    std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+
+    app::MainWindowEnv env;
+    env.clock = &platform::SystemClock();
+    env.manager = &manager;
+    env.hotplug = bus ? static_cast<platform::IHotplugMonitor*>(&simulatedHotplug) : udev.get();
+    env.simBus = bus;
+    env.settings = &settingsStore;
+    env.tray = tray.get();
+    env.shell = shell.get();
+    env.programFolder = programFolder;
+    env.userDataFolder = dataFolder;
+    env.dbPath = options.dbPath;
+    env.onWindowReady = [&instance](platform::Hwnd window) {
+        instance->Listen([window](platform::InstanceCommand command) {
+            platform::IWindowSystem* ws = ui::Manager::GetWindowSystem();
+            if (!ws) return;
+            if (command == platform::InstanceCommand::Activate)
+                ws->PostMessage(window, app::kMsgActivate, 0, 0);
+            else
+                ws->PostMessage(window, platform::MSG_EXIT_REQUEST, 0, app::kExitRequestMagic);
+        });
+    };
+
+    auto window = std::make_unique<app::DeviceMainDlg>(std::move(env));
+    window->SetStartedHidden(options.autorun);
+    if (!window->CreateMain(ui::Manager::GetDeviceName())) {
+        std::fprintf(stderr, "kestry-mouse: the main window could not be created\n");
+        return 1;
+    }
+    platform::TraceStartupStep("main window created");
+    signals.Watch(window->GetSafeHwnd());
+    window->ShowModal(options.autorun ? platform::SW_HIDE : platform::SW_SHOWNORMAL);
+    window.reset();
+    if (bus) bus->SetHotplug(nullptr);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/window/window_types.h"
+
+namespace kestry::platform {
+class IClock;
+class IHotplugMonitor;
+class ISettingsStore;
+class IShell;
+class ITray;
+}  // namespace kestry::platform
+namespace kestry::device {
+class HidDeviceManager;
+}
+namespace kestry::sim {
+class SimBus;
+}
+
+namespace kestry::app {
+
+// Everything the main window works with that comes from outside: the device
+// transport, the user's settings, the desktop's facilities and the files.
+// The program fills it from its options; tests fill it with fakes.
+struct MainWindowEnv {
+    platform::IClock* clock = nullptr;
+    device::HidDeviceManager* manager = nullptr;
+    // Device arrivals and removals; the simulated bus announces its own.
+    platform::IHotplugMonitor* hotplug = nullptr;
+    sim::SimBus* simBus = nullptr;
+    platform::ISettingsStore* settings = nullptr;
+    platform::ITray* tray = nullptr;  // null: no notification-area icon
+    platform::IShell* shell = nullptr;
+
+    std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
+    std::string userDataFolder;  // holds db/ (ends in '/')
+    std::string dbPath;          // another database file than the per-user one
+
+    // Run the device worker on its own thread (tests on the fake clock run its turns themselves).
+    bool workerThread = true;
+
+    // The message box; ShowMessageBox when empty.
+    std::function<int(platform::Hwnd owner, const std::string& message, const std::string& title, int kind)> messageBox;
+    // Called once the main window exists, so that later starts may reach it.
+    std::function<void(platform::Hwnd window)> onWindowReady;
+};
+
+}  // namespace kestry::app

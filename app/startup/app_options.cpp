@@ -1,0 +1,58 @@
+#include "app/startup/app_options.h"
+
+namespace kestry::app {
+
+const char kAppUsage[] =
+    "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
+    "                    [--quit] [--help] [--version]\n"
+    "  -autorun       start in the background: only the notification-area icon is shown\n"
+    "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
+    "                 mouse switched off, or both) instead of the devices of this machine\n"
+    "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
+    "  --db PATH      use another database file\n"
+    "  --quit         ask the running Kestry Mouse to exit\n"
+    "A second start shows the window of the one that runs.\n";
+
+bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.find("-autorun") != std::string::npos) {
+            o.autorun = true;  // anywhere, also inside a longer word
+        } else if (a == "-h" || a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--quit") {
+            o.quit = true;
+        } else if (a == "--simulate") {
+            o.simulate = true;
+        } else if (a.rfind("--simulate=", 0) == 0) {
+            o.simulate = true;
+            o.simulateSetup = a.substr(11);
+            if (o.simulateSetup != "cable" && o.simulateSetup != "receiver" && o.simulateSetup != "receiver-off" &&
+                o.simulateSetup != "both") {
+                error = "unknown --simulate set-up " + o.simulateSetup;
+                return false;
+            }
+        } else if (a == "--sim-log") {
+            o.simLog = true;
+        } else if (a == "--db" || a.rfind("--db=", 0) == 0) {
+            o.dbPath = a == "--db" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
+            if (o.dbPath.empty()) {
+                error = "--db needs a path";
+                return false;
+            }
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (o.simLog && !o.simulate) {
+        error = "--sim-log needs --simulate";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kestry::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestry::app {
+
+// The program's command line.
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool autorun = false;   // "-autorun" anywhere: start hidden, only the tray icon shown
+    bool quit = false;      // ask a running instance to exit
+    bool simulate = false;  // the simulated mouse and receiver instead of the machine's devices
+    std::string simulateSetup = "cable";
+    bool simLog = false;  // print what the simulated devices receive
+    std::string dbPath;   // another database file
+};
+
+extern const char kAppUsage[];
+
+// False, with the reason in `error`, for an option the program does not know.
+bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error);
+
+}  // namespace kestry::app
