@@ -42,6 +42,12 @@ const char kUsage[] =
     "  macro export ID FILE           write macro ID to a macro file\n"
     "  macro import FILE              add the macro of a macro file and send the macros to the mouse\n"
     "  macro delete ID                delete macro ID and send the macros to the mouse\n"
+    "firmware:\n"
+    "  firmware check                 the current and latest firmware of the mouse and the receiver\n"
+    "  firmware update mouse|receiver download the newer firmware, unpack it and write it with the flash tool\n"
+    "--download-server URL: the download server of the firmware commands (default: the user setting\n"
+    "                  \"download_server\", else the build's; --simulate serves one of its own)\n"
+    "--download-ca FILE: trust the certificates in FILE instead of the system's\n"
     "--db PATH: the database file (default: the per-user file named by the current device's tag)\n"
     "-- ends the options (for a NAME that starts with -)\n";
 
@@ -82,6 +88,7 @@ constexpr CommandSpec kCommands[] = {
     {"macro", "export", CmdMacroExport, 2, false},
     {"macro", "import", CmdMacroImport, 1, true},
     {"macro", "delete", CmdMacroDelete, 1, true},
+    {"firmware", nullptr, CmdFirmware, 2, true},
 };
 
 bool HasSubcommands(const std::string& name)
@@ -167,6 +174,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
                 return false;
             }
             o.seconds = std::stoi(value);
+        } else if (IsOption(a, "--download-server")) {
+            if (!OptionValue(args, i, "--download-server", value)) {
+                err << "kestry-mouse-cli: --download-server needs an address\n";
+                return false;
+            }
+            o.downloadServer = value;
+        } else if (IsOption(a, "--download-ca")) {
+            if (!OptionValue(args, i, "--download-ca", value) || value.empty()) {
+                err << "kestry-mouse-cli: --download-ca needs a file\n";
+                return false;
+            }
+            o.downloadCa = value;
         } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a.rfind("--simulate=", 0) == 0) {
@@ -247,7 +266,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
               nullptr,
               nullptr,
               {},
-              env.taskQueued};
+              env.taskQueued,
+              env.userDataFolder};
     if (!command->device) return command->run(s);
 
     auto backend = env.makeBackend(o.simulate ? o.simulateSetup : std::string(), o.simLog, err);

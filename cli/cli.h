@@ -23,6 +23,16 @@ enum ExitCode : int {
     kExitNotWellFormed = 6,  // the file is not well-formed XML
     kExitWrongFile = 7,      // the file is XML but not a profile (or macro) file
     kExitUnknownId = 8,      // no profile or macro has the id
+    // firmware check / update
+    kExitFirmwareNewer = 20,      // check: a newer firmware is available
+    kExitFirmwareUpdated = 21,    // update: the new firmware was written
+    kExitServerOff = 22,          // no download server address: checks are off
+    kExitServerUnreachable = 23,  // no version file was received
+    kExitDownloadFailed = 24,     // the package could not be downloaded or unpacked
+    kExitRepairFailed = 25,       // the device access could not be prepared
+    kExitBurnFailed = 26,         // the flash tool failed, crashed or could not be started
+    kExitNoUpdateDevice = 27,     // the flash tool found no device in update mode
+    kExitWrongConnection = 28,    // mouse through the receiver, or receiver update by cable
 };
 
 // What the tool runs on. The real tool uses the machine's HID transport and the

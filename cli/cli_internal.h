@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Options {
     int seconds = 0;  // watch: 0 runs until interrupted
     std::string command;
     std::vector<std::string> operands;
+    std::optional<std::string> downloadServer;  // --download-server
+    std::string downloadCa;                     // --download-ca
 };
 
 // Everything a command works with.
@@ -54,6 +57,7 @@ struct Session {
     std::vector<device::ModeDescription> modes;
     // Told of every task queued on the device worker (tests).
     std::function<void(int task)> taskQueued;
+    std::string userDataFolder;  // empty: the per-user data folder
 };
 
 using CommandFn = int (*)(Session&);
@@ -114,6 +118,7 @@ int CmdMacroShow(Session& s);
 int CmdMacroExport(Session& s);
 int CmdMacroImport(Session& s);
 int CmdMacroDelete(Session& s);
+int CmdFirmware(Session& s);
 int CmdKeys(Session& s);
 int CmdAssign(Session& s);
 

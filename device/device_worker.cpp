@@ -65,7 +65,12 @@ const TaskEntry* FindTask(int code)
 
 DeviceWorker::DeviceWorker(HidDeviceManager& manager, store::ConfigStore& store, IDeviceWindow& window,
                            platform::IClock& clock)
-    : CThreadBasic(clock), manager_(manager), store_(store), window_(window), query_(manager)
+    : CThreadBasic(clock),
+      manager_(manager),
+      store_(store),
+      window_(window),
+      query_(manager),
+      wakeup_(manager.CreateWakeup())
 {
 }
 
@@ -93,6 +98,38 @@ size_t DeviceWorker::PendingTasks() const
 {
     std::lock_guard lock(tasksMutex_);
     return tasks_.size();
+}
+
+void DeviceWorker::SetPaused(bool paused)
+{
+    paused_ = paused;
+    wakeup_->Signal();  // an idle worker stops or starts watching the interfaces
+}
+
+void DeviceWorker::SetDevicePresent(bool present)
+{
+    if (devicePresent_.exchange(present) != present) wakeup_->Signal();
+}
+
+platform::HidWaitResult DeviceWorker::WaitForWork(int limitMs)
+{
+    if (StopRequested() || taskCount_.load() > 0) return platform::HidWaitResult::Woken;
+    // While paused the pairing dialog's worker owns the interfaces; their input is not ours.
+    return manager_.WaitForInput(*wakeup_, devicePresent_ && !paused_, limitMs);
+}
+
+void DeviceWorker::WaitBetweenTurns()
+{
+    // Tasks waiting: the usual short pause between two turns.
+    if (taskCount_.load() > 0) {
+        PeriodPause();
+        return;
+    }
+    // Idle: sleep until there is work. A wake-up that brings no task (a pause
+    // change, devices closed or opened) only renews what the wait watches.
+    while (!StopRequested()) {
+        if (WaitForWork(-1) != platform::HidWaitResult::Woken || taskCount_.load() > 0) return;
+    }
 }
 
 void DeviceWorker::SetModeDescriptions(std::vector<ModeDescription> modes)
@@ -204,12 +241,12 @@ int DeviceWorker::RefreshDevices(bool afterNotification)
     manager_.SetCurrentDeviceType(selected);
 
     if (!any) {
-        devicePresent_ = false;
+        SetDevicePresent(false);
         mouseOnline_ = false;
         window_.SetStatusText(kStatusNoDevice);
         window_.ShowNoDeviceView();
     } else {
-        devicePresent_ = true;
+        SetDevicePresent(true);
         const int mode = manager_.GetCurrentDevMode();
         if (mode < 0) {
             mouseOnline_ = false;

@@ -41,6 +41,10 @@ enum RestoreSelector : int {
 // The main window's device worker. Pages append task codes; the worker runs
 // one per turn, or polls the device for notifications when there is none. It
 // reads the store when a task runs, so a task sends what the store holds then.
+//
+// Between turns an idle worker sleeps until there is something to do: a task
+// queued, a stop asked for, or input queued on an open interface (only while
+// a device is present and the worker is not paused). Nothing polls on a timer.
 class DeviceWorker : public CThreadBasic {
 public:
     DeviceWorker(HidDeviceManager& manager, store::ConfigStore& store, IDeviceWindow& window, platform::IClock& clock);
@@ -52,7 +56,8 @@ public:
     // Whether a task is queued or running (any thread).
     bool Busy() const;
 
-    // Starts the worker with its 2 ms period.
+    // Starts the worker: turns 2 ms apart while tasks wait; when idle it
+    // sleeps until there is work (see WaitForWork).
     bool StartWorker();
 
     // The device refresh: rebuilds the records and the device list, chooses the
@@ -66,9 +71,15 @@ public:
 
     // One worker turn, callable directly by tests and tools.
     void RunTurn();
+    // The wait of an idle worker, callable directly by tests and tools: Woken
+    // at once when a task is queued or a stop was asked for; otherwise it
+    // blocks until input arrives on an open interface (Input), the worker is
+    // woken (a task, Stop, a pause change, devices closed or opened: Woken),
+    // or limitMs has passed (negative: no limit).
+    platform::HidWaitResult WaitForWork(int limitMs);
 
-    // Shared flags.
-    void SetPaused(bool paused) { paused_ = paused; }
+    // Shared flags. Changing the pause wakes an idle worker.
+    void SetPaused(bool paused);
     void SetUpgrading(bool upgrading) { upgrading_ = upgrading; }
     bool DevicePresent() const { return devicePresent_; }
     bool MouseOnline() const { return mouseOnline_; }
@@ -91,6 +102,9 @@ private:
     };
 
     void ThreadBody() override { RunTurn(); }
+    void WaitBetweenTurns() override;
+    void Interrupt() override { wakeup_->Signal(); }
+    void SetDevicePresent(bool present);
     void RunTask(const Task& task);
     void HandleNotifications();
 
@@ -132,6 +146,7 @@ private:
     IDeviceWindow& window_;
     DeviceQuery query_;
     QueryHost queryHost_{*this};
+    std::unique_ptr<platform::IHidWakeup> wakeup_;  // ends WaitForWork
 
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;

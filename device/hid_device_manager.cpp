@@ -100,9 +100,15 @@ void HidDeviceManager::CloseAll()
     std::lock_guard io(ioMutex_);
     std::vector<std::unique_ptr<HidDeviceRecord>> closing;
     {
-        std::lock_guard lock(stateMutex_);
+        std::unique_lock lock(stateMutex_);
         open_ = 0;
         currentInterface_ = nullptr;
+        // A thread waiting on these handles leaves its wait before they close;
+        // with the open flag cleared, it watches none when it waits again.
+        SignalWaitersLocked();
+        waitersLeft_.wait(lock, [this] {
+            return std::none_of(waiters_.begin(), waiters_.end(), [](const Waiter& w) { return w.watchesHandles; });
+        });
         closing.swap(records_);
     }
     // Handles close as the records go, outside the state lock; pending reads
@@ -156,6 +162,7 @@ void HidDeviceManager::Enumerate()
     for (auto& r : found) records_.push_back(std::move(r));
     currentInterface_ = nullptr;
     openFailures_ = std::move(failures);
+    SignalWaitersLocked();
 }
 
 void HidDeviceManager::Identify(HidDeviceRecord& record)
@@ -196,6 +203,7 @@ void HidDeviceManager::SetOpen(bool open)
 {
     std::lock_guard lock(stateMutex_);
     open_ = open ? 1 : 0;
+    SignalWaitersLocked();
 }
 
 bool HidDeviceManager::IsOpen() const
@@ -425,6 +433,38 @@ void HidDeviceManager::PollLinkState()
         if (incoming[0] == kLinkStatusReport)
             SetLinkStateByIds(t.vendorId, t.productId, incoming[1] == 1 ? kLinkConnected : kLinkMouseAway);
     }
+}
+
+// ---- waiting for input ----
+
+std::unique_ptr<platform::IHidWakeup> HidDeviceManager::CreateWakeup()
+{
+    return backend_->CreateWakeup();
+}
+
+platform::HidWaitResult HidDeviceManager::WaitForInput(platform::IHidWakeup& wake, bool watchRecords, int timeoutMs)
+{
+    std::vector<platform::IHidDevice*> devices;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (watchRecords && open_)
+            for (const auto& r : records_)
+                if (r->handle) devices.push_back(r->handle.get());
+        waiters_.push_back({&wake, !devices.empty()});
+    }
+    const platform::HidWaitResult result = backend_->WaitForInput(devices, wake, timeoutMs);
+    {
+        std::lock_guard lock(stateMutex_);
+        auto it = std::find_if(waiters_.begin(), waiters_.end(), [&](const Waiter& w) { return w.wake == &wake; });
+        if (it != waiters_.end()) waiters_.erase(it);
+    }
+    waitersLeft_.notify_all();
+    return result;
+}
+
+void HidDeviceManager::SignalWaitersLocked()
+{
+    for (const Waiter& w : waiters_) w.wake->Signal();
 }
 
 // ---- diagnostics ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,6 +132,16 @@ public:
     // Reads link-status reports from the receivers of the current device type.
     void PollLinkState();
 
+    // A wake-up for WaitForInput.
+    std::unique_ptr<platform::IHidWakeup> CreateWakeup();
+    // Blocks until an open record's interface has input queued (only with
+    // watchRecords), `wake` is signalled, or timeoutMs has passed (negative:
+    // no limit). Reads nothing and holds no lock while it blocks. Closing,
+    // enumerating or opening records signals every waiting `wake` first, and
+    // closing waits until no wait still watches the old handles; the waiter
+    // sees Woken and watches the records as they are when it waits again.
+    platform::HidWaitResult WaitForInput(platform::IHidWakeup& wake, bool watchRecords, int timeoutMs);
+
     // Diagnostics for the user: is the transport there, and which allowed
     // interfaces could not be opened at the last enumeration.
     bool TransportAvailable() const;
@@ -149,6 +160,8 @@ private:
     int WriteReport(platform::IHidDevice& device, const Report& buffer);
     const AllowedDevice* FindAllowed(int vendorId, int productId) const;
     void SetLinkStateLocked(int vendorId, int productId, int linkState);
+    // The records changed: every wait starts again (state lock held).
+    void SignalWaitersLocked();
 
     std::unique_ptr<platform::IHidBackend> backend_;
     platform::IClock& clock_;
@@ -161,6 +174,12 @@ private:
     int currentDeviceType_ = 0;
     platform::IHidDevice* currentInterface_ = nullptr;
     std::vector<OpenFailure> openFailures_;
+    struct Waiter {
+        platform::IHidWakeup* wake;
+        bool watchesHandles;
+    };
+    std::vector<Waiter> waiters_;
+    std::condition_variable waitersLeft_;
 };
 
 }  // namespace kestry::device

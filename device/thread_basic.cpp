@@ -46,6 +46,7 @@ bool CThreadBasic::Stop()
         stopRequested_ = true;
         wakeCv_.notify_all();
     }
+    Interrupt();
     bool inTime;
     {
         std::unique_lock lock(finishedMutex_);
@@ -63,12 +64,14 @@ bool CThreadBasic::Pause(uint32_t ms)
 
 void CThreadBasic::Wake()
 {
-    std::lock_guard lock(wakeMutex_);
-    wake_ = true;
-    wakeCv_.notify_all();
+    {
+        std::lock_guard lock(wakeMutex_);
+        wake_ = true;
+        wakeCv_.notify_all();
+    }
+    Interrupt();
 }
 
-// The pause between turns, ended early by Wake() or Stop().
 void CThreadBasic::PeriodPause()
 {
     std::unique_lock lock(wakeMutex_);
@@ -82,7 +85,7 @@ void CThreadBasic::ThreadProc()
     if (loop_) {
         while (!stopRequested_.load()) {
             ThreadBody();
-            PeriodPause();
+            if (!stopRequested_.load()) WaitBetweenTurns();
         }
     } else {
         ThreadBody();

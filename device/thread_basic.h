@@ -11,7 +11,8 @@
 namespace kestry::device {
 
 // Base of every object that owns a worker thread. The thread calls
-// ThreadBody() once, or once per turn with a pause of `period` between turns.
+// ThreadBody() once, or once per turn with a pause of `period` between turns
+// (or whatever wait a worker puts between its turns instead).
 //
 // Stop() asks the thread to end, waits up to one second for it, and then joins
 // it in every case: the owner is never destroyed under a running thread. The
@@ -36,6 +37,16 @@ protected:
     // One turn of work, on the worker thread.
     virtual void ThreadBody() = 0;
 
+    // The wait between two turns of a looping thread. The base pauses for the
+    // period, ended early by Wake() or Stop(). A worker that can tell when it
+    // has work waits for exactly that instead.
+    virtual void WaitBetweenTurns() { PeriodPause(); }
+    // Called by Wake() and Stop() (any thread) once their flag is set, for a
+    // worker whose wait between turns blocks on something of its own.
+    virtual void Interrupt() {}
+    // The pause between turns, ended early by Wake() or Stop().
+    void PeriodPause();
+
     // Sleeps on the worker thread; false when the sleep was cut short by Stop.
     bool Pause(uint32_t ms);
     bool StopRequested() const { return stopRequested_.load(); }
@@ -44,7 +55,6 @@ protected:
 
 private:
     void ThreadProc();
-    void PeriodPause();
 
     platform::IClock& clock_;
     std::thread thread_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace kestry::sim {
 namespace {
@@ -31,6 +32,10 @@ public:
     {
         return bus_.Read(index_, generation_, vendor_, buf, length, timeoutMs);
     }
+    const SimBus& Bus() const { return bus_; }
+    size_t Index() const { return index_; }
+    uint64_t Generation() const { return generation_; }
+    bool Vendor() const { return vendor_; }
 
 private:
     SimBus& bus_;
@@ -38,6 +43,25 @@ private:
     uint64_t generation_;
     bool vendor_;
     size_t outputLength_;
+};
+
+// A wake-up of one bus: the flag lives under the bus lock, so that a wait
+// cannot miss a signal given between its check and its sleep.
+class SimWakeup : public platform::IHidWakeup {
+public:
+    explicit SimWakeup(SimBus& bus) : bus_(bus) {}
+    void Signal() override
+    {
+        std::lock_guard lock(bus_.mutex_);
+        signalled_ = true;
+        ++bus_.changes_;
+        bus_.arrived_.notify_all();
+    }
+
+private:
+    friend class SimBus;
+    SimBus& bus_;
+    bool signalled_ = false;  // under the bus lock
 };
 
 SimBus::SimBus(platform::IClock& clock) : clock_(clock)
@@ -101,6 +125,7 @@ void SimBus::Unplug(size_t index)
         devices_[index]->plugged = false;
         devices_[index]->inbox.clear();
         ++generations_[index];
+        ++changes_;
         arrived_.notify_all();
     }
     Announce(platform::HotplugEventKind::Removal, index);
@@ -250,6 +275,7 @@ void SimBus::Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs)
     auto at =
         std::find_if(d.inbox.begin(), d.inbox.end(), [due](const SimDevice::Pending& p) { return p.dueMs > due; });
     d.inbox.insert(at, {due, std::move(bytes)});
+    ++changes_;
     arrived_.notify_all();
 }
 
@@ -336,6 +362,55 @@ int SimBus::Read(size_t index, uint64_t generation, bool vendorCollection, uint8
         const uint64_t gen = generations_[index];
         clock_.WaitFor(arrived_, lock, static_cast<uint32_t>(wait),
                        [&] { return d.inbox.size() != queued || generations_[index] != gen; });
+    }
+}
+
+std::unique_ptr<platform::IHidWakeup> SimBus::CreateWakeup()
+{
+    return std::make_unique<SimWakeup>(*this);
+}
+
+platform::HidWaitResult SimBus::WaitForInput(const std::vector<platform::IHidDevice*>& devices,
+                                             platform::IHidWakeup& wake, int timeoutMs)
+{
+    auto* own = dynamic_cast<SimWakeup*>(&wake);
+    if (own == nullptr || &own->bus_ != this) return IHidBackend::WaitForInput(devices, wake, timeoutMs);
+    struct Watched {
+        size_t index;
+        uint64_t generation;
+    };
+    std::vector<Watched> watched;
+    for (platform::IHidDevice* d : devices) {
+        auto* handle = dynamic_cast<SimHandle*>(d);
+        // Only vendor handles ever receive reports here.
+        if (handle && &handle->Bus() == this && handle->Vendor())
+            watched.push_back({handle->Index(), handle->Generation()});
+    }
+    const uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (own->signalled_) {
+            own->signalled_ = false;
+            return platform::HidWaitResult::Woken;
+        }
+        const uint64_t now = clock_.NowMs();
+        std::optional<uint64_t> nextDue;
+        for (const Watched& w : watched) {
+            // An unplugged device's handles are dead: nothing to wait for on them.
+            if (w.index >= devices_.size() || generations_[w.index] != w.generation || !devices_[w.index]->plugged)
+                continue;
+            const auto& inbox = devices_[w.index]->inbox;
+            if (inbox.empty()) continue;
+            if (inbox.front().dueMs <= now) return platform::HidWaitResult::Input;
+            if (!nextDue || inbox.front().dueMs < *nextDue) nextDue = inbox.front().dueMs;
+        }
+        if (timeoutMs >= 0 && now >= deadline) return platform::HidWaitResult::TimedOut;
+        // Without a limit, wake now and then anyway: a fake clock cannot wait for ever.
+        constexpr uint64_t kUnlimitedSliceMs = 60000;
+        uint64_t wait = timeoutMs < 0 ? kUnlimitedSliceMs : deadline - now;
+        if (nextDue) wait = std::min(wait, *nextDue - now);
+        const uint64_t seen = changes_;
+        clock_.WaitFor(arrived_, lock, static_cast<uint32_t>(wait), [&] { return changes_ != seen; });
     }
 }
 

@@ -111,9 +111,15 @@ public:
     std::vector<platform::HidDeviceInfo> Enumerate() override;
     std::unique_ptr<platform::IHidDevice> Open(const std::string& path, uint16_t usagePage, uint16_t usage,
                                                platform::HidOpenError* error) override;
+    // Wake-ups signal the bus; a wait ends when a report falls due on one of
+    // the watched vendor handles, at the clock's time it falls due.
+    std::unique_ptr<platform::IHidWakeup> CreateWakeup() override;
+    platform::HidWaitResult WaitForInput(const std::vector<platform::IHidDevice*>& devices, platform::IHidWakeup& wake,
+                                         int timeoutMs) override;
 
 private:
     friend class SimHandle;
+    friend class SimWakeup;
     int Write(size_t index, uint64_t generation, const uint8_t* data, size_t length);
     int Read(size_t index, uint64_t generation, bool vendorCollection, uint8_t* buf, size_t length, int timeoutMs);
     void Answer(SimDevice& d, const MouseFirmware::Report& request);
@@ -121,7 +127,8 @@ private:
 
     platform::IClock& clock_;
     mutable std::mutex mutex_;
-    std::condition_variable arrived_;  // an input report was queued, or a device unplugged
+    std::condition_variable arrived_;  // an input report was queued, a device unplugged, or a wake-up signalled
+    uint64_t changes_ = 0;             // counts those events, for waits
     std::vector<std::unique_ptr<SimDevice>> devices_;
     std::vector<uint64_t> generations_;  // bumped at each unplug, so old handles stay dead
     std::vector<LoggedReport> log_;

@@ -20,6 +20,7 @@ public:
         uint64_t period = 0;
         uint64_t due = 0;
         SharedCallback callback;
+        bool active = true;
     };
 
     TimerId Add(uint64_t now, uint64_t period, ITimerService::Callback cb)
@@ -30,12 +31,23 @@ public:
         return id;
     }
 
-    // The earliest due time.
+    // A suspended timer is skipped; a resumed one is due one period from now.
+    bool SetActive(uint64_t now, TimerId id, bool active)
+    {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return false;
+        Entry& e = it->second;
+        if (active && !e.active) e.due = now + e.period;
+        e.active = active;
+        return true;
+    }
+
+    // The earliest due time of an active timer.
     std::optional<uint64_t> NextDue() const
     {
         std::optional<uint64_t> due;
         for (const auto& [id, e] : timers_) {
-            if (!due || e.due < *due) due = e.due;
+            if (e.active && (!due || e.due < *due)) due = e.due;
         }
         return due;
     }
@@ -47,7 +59,9 @@ public:
     {
         auto first = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due <= now && (first == timers_.end() || it->second.due < first->second.due)) first = it;
+            if (it->second.active && it->second.due <= now &&
+                (first == timers_.end() || it->second.due < first->second.due))
+                first = it;
         }
         if (first == timers_.end()) return std::nullopt;
         Entry& e = first->second;
@@ -135,6 +149,14 @@ public:
         return true;
     }
 
+    bool SetActive(TimerId id, bool active) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!table_.SetActive(MonotonicUs(), id, active)) return false;
+        wake_.notify_all();
+        return true;
+    }
+
 private:
     void Loop()
     {
@@ -180,6 +202,12 @@ public:
         if (!table_.Remove(id)) return false;
         running_.WaitFor(lock, id);
         return true;
+    }
+
+    bool SetActive(TimerId id, bool active) override
+    {
+        std::lock_guard lock(mutex_);
+        return table_.SetActive(clock_.NowMs(), id, active);
     }
 
 private:

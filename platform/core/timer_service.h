@@ -28,6 +28,13 @@ public:
     // returned, so nothing the callback uses may go away under it; from
     // inside a callback it returns at once.
     virtual bool Stop(TimerId id) = 0;
+
+    // Suspends a timer (active false) or resumes it (true). A suspended timer
+    // keeps its id and never fires; when no timer is active the service's
+    // thread sleeps until one is. Resumed, it first fires one period later
+    // (resuming a running timer changes nothing). False when the id is not
+    // running. Safe from any thread, callbacks included; never waits for one.
+    virtual bool SetActive(TimerId id, bool active) = 0;
 };
 
 // The real service: one scheduler thread with a deadline queue on the

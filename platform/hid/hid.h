@@ -46,6 +46,22 @@ public:
     virtual size_t OutputReportLength() const { return 64; }
 };
 
+// Ends a thread's wait for input (IHidBackend::WaitForInput) from any thread.
+// A signal given while nobody waits is kept until the next wait takes it.
+// Made by a backend for its own waits; the backend must outlive it.
+class IHidWakeup {
+public:
+    virtual ~IHidWakeup() = default;
+    virtual void Signal() = 0;
+};
+
+// What ended a wait for input.
+enum class HidWaitResult {
+    Input,     // an interface has an input report queued (of any of its collections)
+    Woken,     // the wake-up was signalled
+    TimedOut,  // the time limit passed
+};
+
 // Access to the machine's HID interfaces.
 class IHidBackend {
 public:
@@ -64,10 +80,26 @@ public:
     // out the reports of all collections of the interface on one handle.
     virtual std::unique_ptr<IHidDevice> Open(const std::string& path, uint16_t usagePage, uint16_t usage,
                                              HidOpenError* error = nullptr) = 0;
+
+    // A wake-up for WaitForInput.
+    virtual std::unique_ptr<IHidWakeup> CreateWakeup();
+
+    // Blocks until one of `devices` (opened by this backend) has input queued,
+    // `wake` (made by this backend) is signalled, or timeoutMs has passed
+    // (negative: no limit). A signal is taken by the wait that sees it.
+    // Devices that are gone (unplugged, failed) are not waited on. Nothing is
+    // read: the caller reads what arrived.
+    //
+    // The base has no way to watch devices: it waits for the wake-up alone and,
+    // when there are devices, reports Input after a short pause so that the
+    // caller polls them.
+    virtual HidWaitResult WaitForInput(const std::vector<IHidDevice*>& devices, IHidWakeup& wake, int timeoutMs);
 };
 
-// The real backend: hidapi's hidraw flavour, loaded at run time. When the
-// library is missing the backend is still returned, with Available() false.
+// The real backend: the kernel's hidraw nodes, enumerated through hidapi's
+// hidraw flavour loaded at run time, and opened, read, written and waited on
+// directly. When the library is missing the backend is still returned, with
+// Available() false.
 std::unique_ptr<IHidBackend> CreateHidrawBackend();
 
 }  // namespace kestry::platform

@@ -1,8 +1,13 @@
 #include "platform/hid/hidraw_backend.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -11,6 +16,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
+#include "platform/hid/fd_wait.h"
 #include "platform/hid/filtered_read.h"
 #include "platform/hid/hidraw_node.h"
 #include "platform/hid/report_descriptor.h"
@@ -19,21 +25,21 @@ namespace kestry::platform {
 
 namespace {
 
-// hidapi loaded with dlopen: the handle, the entry points used here, and the
-// library's init/exit. Shared by the backend and every device it opened, so the
-// library stays loaded until the last of them is gone.
-// hidapi keeps one process-wide error text that enumeration and opening
-// replace; globalMutex serialises those calls across threads.
+// hidapi loaded with dlopen: the handle, the entry points used here (its
+// enumeration) and the library's init/exit. hidapi keeps process-wide state
+// that enumeration replaces; globalMutex serialises those calls across threads.
+//
+// Devices are not opened through hidapi: its handles hide their descriptor,
+// and the worker must wait on the descriptors of all open interfaces at once
+// (poll) instead of polling each with short read time-outs. A hidraw node
+// needs nothing more than open, write and poll + read, which is what hidapi
+// does on it too.
 class HidapiLibrary {
 public:
     using InitFn = int (*)();
     using ExitFn = int (*)();
     using EnumerateFn = hid_device_info* (*)(unsigned short, unsigned short);
     using FreeEnumerationFn = void (*)(hid_device_info*);
-    using OpenPathFn = hid_device* (*)(const char*);
-    using CloseFn = void (*)(hid_device*);
-    using WriteFn = int (*)(hid_device*, const unsigned char*, size_t);
-    using ReadTimeoutFn = int (*)(hid_device*, unsigned char*, size_t, int);
 
     static std::shared_ptr<HidapiLibrary> Load(const char* soname, std::string* error)
     {
@@ -56,10 +62,6 @@ public:
         bind(lib->exit, "hid_exit");
         bind(lib->enumerate, "hid_enumerate");
         bind(lib->freeEnumeration, "hid_free_enumeration");
-        bind(lib->openPath, "hid_open_path");
-        bind(lib->close, "hid_close");
-        bind(lib->write, "hid_write");
-        bind(lib->readTimeout, "hid_read_timeout");
         if (!missing.empty()) {
             *error = std::string("the HID library ") + soname + " could not be loaded: it has no " + missing;
             return nullptr;
@@ -85,10 +87,6 @@ public:
     ExitFn exit = nullptr;
     EnumerateFn enumerate = nullptr;
     FreeEnumerationFn freeEnumeration = nullptr;
-    OpenPathFn openPath = nullptr;
-    CloseFn close = nullptr;
-    WriteFn write = nullptr;
-    ReadTimeoutFn readTimeout = nullptr;
     std::mutex globalMutex;
 
 private:
@@ -97,35 +95,77 @@ private:
     bool initialised_ = false;
 };
 
+// An open hidraw node. Reads hand out only the reports of the opened
+// collection. Once the node reports a hang-up or an I/O error the device is
+// gone: reads and writes fail and waits leave it out.
 class HidrawDevice : public IHidDevice {
 public:
-    HidrawDevice(std::shared_ptr<HidapiLibrary> lib, hid_device* dev, InputReportFilter filter,
-                 size_t outputReportLength)
-        : lib_(std::move(lib)), dev_(dev), filter_(filter), outputReportLength_(outputReportLength)
+    HidrawDevice(int fd, InputReportFilter filter, size_t outputReportLength)
+        : fd_(fd), filter_(filter), outputReportLength_(outputReportLength)
     {
     }
-    ~HidrawDevice() override { lib_->close(dev_); }
+    ~HidrawDevice() override { ::close(fd_); }
 
     int Write(const uint8_t* data, size_t length) override
     {
-        if (data == nullptr || length == 0) return -1;
-        const int n = lib_->write(dev_, data, length);
-        return n < 0 ? -1 : n;
+        if (data == nullptr || length == 0 || gone_) return -1;
+        ssize_t n;
+        while ((n = ::write(fd_, data, length)) < 0 && errno == EINTR) {
+        }
+        if (n < 0) {
+            if (errno == ENODEV || errno == EIO) gone_ = true;
+            return -1;
+        }
+        return static_cast<int>(n);
     }
 
     int Read(uint8_t* buf, size_t length, int timeoutMs) override
     {
-        auto readOnce = [this](uint8_t* b, size_t len, int ms) { return lib_->readTimeout(dev_, b, len, ms); };
+        auto readOnce = [this](uint8_t* b, size_t len, int ms) { return ReadOnce(b, len, ms); };
         return ReadFilteredReport(readOnce, filter_, buf, length, timeoutMs, SystemClock());
     }
 
     size_t OutputReportLength() const override { return outputReportLength_; }
 
+    int Fd() const { return fd_; }
+    bool Gone() const { return gone_; }
+    void MarkGone() { gone_ = true; }
+
 private:
-    std::shared_ptr<HidapiLibrary> lib_;
-    hid_device* dev_;
+    // One report of any collection, waiting at most ms (negative: no limit).
+    int ReadOnce(uint8_t* buf, size_t length, int ms)
+    {
+        if (gone_) return -1;
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, ms);
+        if (ready == 0) return 0;
+        if (ready < 0) return errno == EINTR ? 0 : -1;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            gone_ = true;
+            return -1;
+        }
+        const ssize_t n = ::read(fd_, buf, length);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) return 0;
+            gone_ = true;
+            return -1;
+        }
+        return static_cast<int>(n);
+    }
+
+    int fd_;
     InputReportFilter filter_;
     size_t outputReportLength_;
+    std::atomic<bool> gone_{false};
+};
+
+class EventFdWakeup : public IHidWakeup {
+public:
+    void Signal() override { event_.Signal(); }
+    EventFd& Event() { return event_; }
+
+private:
+    EventFd event_;
 };
 
 class HidrawBackend : public IHidBackend {
@@ -184,20 +224,39 @@ public:
             return nullptr;
         }
 
-        hid_device* dev = nullptr;
-        {
-            std::lock_guard lock(lib_->globalMutex);
-            dev = lib_->openPath(path.c_str());
-        }
-        if (dev == nullptr) {
-            err = DiagnoseNode(path);
+        // Non-blocking: a read finds the queue empty instead of hanging when
+        // another reader took the report that poll announced.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            err = OpenErrorFromErrno(errno);
             return nullptr;
         }
         const InputReportFilter filter = parse.summary.usesReportIds
                                              ? InputReportFilter::OnlyIds(collection->inputReportIds)
                                              : InputReportFilter::AcceptAll();
         err = HidOpenError::None;
-        return std::make_unique<HidrawDevice>(lib_, dev, filter, collection->outputReportLength);
+        return std::make_unique<HidrawDevice>(fd, filter, collection->outputReportLength);
+    }
+
+    std::unique_ptr<IHidWakeup> CreateWakeup() override { return std::make_unique<EventFdWakeup>(); }
+
+    HidWaitResult WaitForInput(const std::vector<IHidDevice*>& devices, IHidWakeup& wake, int timeoutMs) override
+    {
+        auto* event = dynamic_cast<EventFdWakeup*>(&wake);
+        if (event == nullptr) return IHidBackend::WaitForInput(devices, wake, timeoutMs);
+        std::vector<HidrawDevice*> nodes;
+        std::vector<int> fds;
+        for (IHidDevice* d : devices) {
+            auto* node = dynamic_cast<HidrawDevice*>(d);
+            if (node == nullptr || node->Gone()) continue;
+            nodes.push_back(node);
+            fds.push_back(node->Fd());
+        }
+        std::vector<bool> failed;
+        const HidWaitResult result = WaitForReadable(fds, event->Event(), timeoutMs, &failed);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (failed[i]) nodes[i]->MarkGone();
+        return result;
     }
 
 private:

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,14 +67,6 @@ HidOpenError OpenErrorFromErrno(int err)
         default:
             return HidOpenError::Failed;
     }
-}
-
-HidOpenError DiagnoseNode(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return OpenErrorFromErrno(errno);
-    if (::access(path.c_str(), R_OK | W_OK) != 0) return OpenErrorFromErrno(errno);
-    return HidOpenError::Failed;
 }
 
 }  // namespace kestry::platform

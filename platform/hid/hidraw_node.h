@@ -15,9 +15,4 @@ bool ReadHidrawReportDescriptor(const std::string& path, std::vector<uint8_t>* d
 // Maps an errno value from opening a device node to the open error a caller sees.
 HidOpenError OpenErrorFromErrno(int err);
 
-// Why a node that the transport failed to open cannot be opened for reading and
-// writing: NotFound when it is gone, PermissionDenied when this user may not
-// use it, Failed otherwise (it exists and is accessible, yet the open failed).
-HidOpenError DiagnoseNode(const std::string& path);
-
 }  // namespace kestry::platform

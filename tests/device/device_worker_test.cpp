@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "device/commands.h"
 #include "device/setting_commands.h"
@@ -351,6 +353,85 @@ TEST(DeviceWorker, StopEndsPromptlyWhileATaskWaitsForAnswers)
     EXPECT_TRUE(worker.Stop());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_LT(bus->Log().size(), 8u);  // it did not finish the task
+}
+
+TEST(DeviceWorker, AnIdleWorkerSleepsUntilATaskInputOrAWakeUp)
+{
+    using platform::HidWaitResult;
+    struct Case {
+        const char* what;
+        const char* setup;
+        bool paused;
+        int notificationDelayMs;  // -1: none
+        bool task;
+        HidWaitResult result;
+        uint64_t waitedMs;
+    } cases[] = {
+        {"a notification falls due", "both", false, 250, false, HidWaitResult::Input, 250},
+        {"nothing happens", "both", false, -1, false, HidWaitResult::TimedOut, 5000},
+        {"no device at all", "", false, -1, false, HidWaitResult::TimedOut, 5000},
+        {"paused: the input belongs to the pairing dialog", "both", true, 0, false, HidWaitResult::TimedOut, 5000},
+        {"a task is queued", "both", false, -1, true, HidWaitResult::Woken, 0},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig(c.setup);
+        rig.worker->RefreshDevices();
+        rig.worker->SetPaused(c.paused);
+        // The refresh and the pause change woke the worker; nobody waited, so that is taken first.
+        rig.worker->WaitForWork(0);
+        if (c.notificationDelayMs >= 0)
+            rig.sim.bus->QueueNotification(0, device::kNotifyDpiChanged, 3, 0, uint32_t(c.notificationDelayMs));
+        if (c.task) rig.worker->QueueTask(11);
+        const uint64_t start = rig.sim.clock.NowMs();
+        EXPECT_EQ(rig.worker->WaitForWork(5000), c.result) << c.what;
+        EXPECT_EQ(rig.sim.clock.NowMs() - start, c.waitedMs) << c.what;
+        if (c.result == HidWaitResult::Input) {
+            rig.worker->RunTurn();  // the turn after the wait handles what arrived
+            EXPECT_EQ(rig.Get("dpi_index"), 3) << c.what;
+        }
+    }
+}
+
+TEST(DeviceWorker, AStartedWorkerWakesForInputTasksReopenedDevicesAndStop)
+{
+    // Real time: the worker thread sleeps between events with no time limit.
+    auto owned = std::make_unique<sim::SimBus>(platform::SystemClock());
+    sim::SimBus* bus = owned.get();
+    bus->Setup("both");
+    device::HidDeviceManager manager(std::move(owned), platform::SystemClock());
+    manager.AddAllowedDevice(sim::kVendorId, sim::kCablePid, 102, device::kModeCable);
+    manager.AddAllowedDevice(sim::kVendorId, sim::kReceiverPid, 102, device::kModeReceiver);
+    store::ConfigStore store;
+    ASSERT_TRUE(store.OpenPath(":memory:"));
+    store::ProfileRecord p;
+    p.name = "Profile 1";
+    const int profile = store.AddProfile(p);
+    RecordingWindow window;
+    window.profile = profile;
+    DeviceWorker worker(manager, store, window, platform::SystemClock());
+    worker.SetCurrentProfile(profile);
+    worker.RefreshDevices();
+    ASSERT_TRUE(worker.StartWorker());
+    auto eventually = [](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    auto dpiIndex = [&] { return store.GetConfigInt(profile, "dpi_index"); };
+
+    // No task: the notification alone wakes it.
+    bus->QueueNotification(0, device::kNotifyDpiChanged, 3);
+    EXPECT_TRUE(eventually([&] { return dpiIndex() == 3; }));
+    // Another thread closes and reopens the interfaces under the waiting worker; it watches the new ones.
+    worker.RefreshDevices();
+    bus->QueueNotification(1, device::kNotifyDpiChanged, 4);
+    EXPECT_TRUE(eventually([&] { return dpiIndex() == 4; }));
+    // A task reaches the wire.
+    bus->ClearLog();
+    worker.QueueTask(11);
+    EXPECT_TRUE(eventually([&] { return !bus->Log().empty(); }));
+    EXPECT_TRUE(worker.Stop());
 }
 
 TEST(DeviceWorker, SimulatedPlugAndUnplugArriveThroughTheHotplugMonitor)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "device/commands.h"
@@ -230,4 +233,119 @@ TEST(HidDeviceManager, UiThreadQueriesDuringRefreshesAreSafe)
     done = true;
     ui.join();
     EXPECT_EQ(s.manager->Records().size(), 2u);
+}
+
+TEST(HidDeviceManager, WaitForInputEndsWhenAReportIsDueOrOnAWakeUp)
+{
+    using platform::HidWaitResult;
+    struct Case {
+        const char* what;
+        std::function<void(SimManager&, platform::IHidWakeup&)> arrange;
+        bool watch;
+        HidWaitResult result;
+        uint64_t waitedMs;
+    } cases[] = {
+        {"a report queued", [](SimManager& s, auto&) { s.bus->QueueNotification(1, device::kNotifyBattery, 40); }, true,
+         HidWaitResult::Input, 0},
+        {"a report due later, at its time",
+         [](SimManager& s, auto&) { s.bus->QueueNotification(0, device::kNotifyBattery, 40, 0, 250); }, true,
+         HidWaitResult::Input, 250},
+        {"nothing", [](SimManager&, auto&) {}, true, HidWaitResult::TimedOut, 1000},
+        {"records not watched", [](SimManager& s, auto&) { s.bus->QueueNotification(1, device::kNotifyBattery, 40); },
+         false, HidWaitResult::TimedOut, 1000},
+        {"records closed",
+         [](SimManager& s, auto&) {
+             s.bus->QueueNotification(1, device::kNotifyBattery, 40);
+             s.manager->SetOpen(false);
+         },
+         true, HidWaitResult::TimedOut, 1000},
+        {"the device unplugged", [](SimManager& s, auto&) { s.bus->Unplug(0); }, true, HidWaitResult::TimedOut, 1000},
+        {"signalled before the wait", [](SimManager&, platform::IHidWakeup& w) { w.Signal(); }, true,
+         HidWaitResult::Woken, 0},
+    };
+    for (const auto& c : cases) {
+        SimManager s;
+        s.bus->Setup("both");
+        s.Refresh();
+        auto wake = s.manager->CreateWakeup();
+        c.arrange(s, *wake);
+        const uint64_t start = s.clock.NowMs();
+        EXPECT_EQ(s.manager->WaitForInput(*wake, c.watch, 1000), c.result) << c.what;
+        EXPECT_EQ(s.clock.NowMs() - start, c.waitedMs) << c.what;
+        if (c.result == HidWaitResult::Input) {
+            // The wait reads nothing: the report is there for the poll.
+            Report buf{};
+            int type = 0;
+            ASSERT_TRUE(s.manager->PollNotify(buf, type));
+            EXPECT_EQ(buf[5], device::kNotifyBattery) << c.what;
+        }
+        if (c.result == HidWaitResult::Woken) {
+            EXPECT_EQ(s.manager->WaitForInput(*wake, c.watch, 10), HidWaitResult::TimedOut) << "signal taken";
+        }
+    }
+}
+
+namespace {
+
+// The simulated bus, telling the test each time a wait begins and on how many handles.
+class ObservedBus : public platform::IHidBackend {
+public:
+    explicit ObservedBus(sim::SimBus& bus) : bus_(bus) {}
+    bool Available() const override { return true; }
+    std::vector<platform::HidDeviceInfo> Enumerate() override { return bus_.Enumerate(); }
+    std::unique_ptr<platform::IHidDevice> Open(const std::string& path, uint16_t page, uint16_t usage,
+                                               platform::HidOpenError* error) override
+    {
+        return bus_.Open(path, page, usage, error);
+    }
+    std::unique_ptr<platform::IHidWakeup> CreateWakeup() override { return bus_.CreateWakeup(); }
+    platform::HidWaitResult WaitForInput(const std::vector<platform::IHidDevice*>& devices, platform::IHidWakeup& wake,
+                                         int timeoutMs) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            waits.push_back(devices.size());
+        }
+        began.notify_all();
+        const auto result = bus_.WaitForInput(devices, wake, timeoutMs);
+        if (onLeave) onLeave();
+        return result;
+    }
+
+    std::mutex mutex;
+    std::condition_variable began;
+    std::vector<size_t> waits;
+    std::function<void()> onLeave;
+
+private:
+    sim::SimBus& bus_;
+};
+
+}  // namespace
+
+TEST(HidDeviceManager, ClosingTheRecordsEndsAWaitOnTheirHandlesFirst)
+{
+    // Real time: another thread blocks on the handles without a time limit.
+    sim::SimBus bus(platform::SystemClock());
+    bus.Setup("both");
+    auto owned = std::make_unique<ObservedBus>(bus);
+    ObservedBus& observed = *owned;
+    HidDeviceManager manager(std::move(owned), platform::SystemClock());
+    manager.AddAllowedDevice(sim::kVendorId, sim::kCablePid, 102, device::kModeCable);
+    manager.AddAllowedDevice(sim::kVendorId, sim::kReceiverPid, 102, device::kModeReceiver);
+    manager.Enumerate();
+    manager.SetOpen(true);
+    auto wake = manager.CreateWakeup();
+    std::atomic<size_t> recordsWhenLeft{0};
+    observed.onLeave = [&] { recordsWhenLeft = manager.Records().size(); };
+    auto waiter = std::async(std::launch::async, [&] { return manager.WaitForInput(*wake, true, -1); });
+    {
+        std::unique_lock lock(observed.mutex);
+        ASSERT_TRUE(observed.began.wait_for(lock, std::chrono::seconds(10), [&] { return !observed.waits.empty(); }));
+        EXPECT_EQ(observed.waits.back(), 2u);  // blocked on both handles
+    }
+    manager.CloseAll();
+    EXPECT_EQ(waiter.get(), platform::HidWaitResult::Woken);
+    EXPECT_EQ(recordsWhenLeft.load(), 2u);  // it let go of the handles before they closed
+    EXPECT_TRUE(manager.Records().empty());
 }

@@ -458,10 +458,15 @@ TEST_F(CommonControlsTest, TheGifAdvancesOneFrameEveryFiveTicksWhileRunningAndVi
     gif->SetVisible(false);  // hidden: no ticks
     clock.Advance(100);
     EXPECT_EQ(gif->GetCurrentFrame(), 1);
+    EXPECT_FALSE(d.GetPaintManager().IsMTimerTicking());
     gif->SetVisible(true);
+    EXPECT_TRUE(d.GetPaintManager().IsMTimerTicking());
     gif->SetRunState(false, 2);
     clock.Advance(100);
     EXPECT_EQ(gif->GetCurrentFrame(), 2);
+    EXPECT_FALSE(d.GetPaintManager().IsMTimerTicking());  // stopped: the dialog's timer sleeps
+    EXPECT_TRUE(gif->SetRunState(true, 2));
+    EXPECT_TRUE(d.GetPaintManager().IsMTimerTicking());
     d.KillMTimer(d.GetPaintManager().GetMTimerId());
 }
 

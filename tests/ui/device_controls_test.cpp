@@ -296,6 +296,30 @@ TEST_F(DeviceControlsTest, TheGaugeShowsARedBarBelowAQuarterAndFillsUpWhileCharg
     EXPECT_EQ(segmentColour(3), kGrey);
 }
 
+TEST_F(DeviceControlsTest, TheDialogTimerRunsOnlyWhileTheBatteryAnimates)
+{
+    TestDialog d;
+    BatteryCtrl* battery = nullptr;
+    d.build = [&](TestDialog& self, const Rect&) {
+        battery = Make<BatteryCtrl>(self, "BatteryCtrl", 44, Rect::FromXywh(10, 10, 95, 30));
+    };
+    Open(d, {200, 100});
+    battery->AddMTimer();
+    battery->SetRunTimer(true);
+    d.SetMTimer(10);
+    const PaintManager& pm = d.GetPaintManager();
+    // Charging animates between 25 and 95 %; the battery itself asks for ticks when it starts.
+    const struct {
+        int level, charging;
+        bool ticking;
+    } cases[] = {{100, 0, false}, {50, 1, true}, {95, 1, false}, {94, 1, true}, {24, 1, false}, {60, 0, false}};
+    for (const auto& c : cases) {
+        battery->SetBatteryInfo(c.level, c.charging);
+        clock.Advance(20);
+        EXPECT_EQ(pm.IsMTimerTicking(), c.ticking) << c.level << "% charging " << c.charging;
+    }
+}
+
 TEST(BatteryTest, SetBatteryInfoRepaintsOnlyWhenSomethingChanged)
 {
     RecordingParent parent;

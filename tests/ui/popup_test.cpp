@@ -1,6 +1,7 @@
 // Pop-ups and timers: the context menu, the tooltip, the bubble and the
 // multimedia timer.
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -207,6 +208,62 @@ TEST_F(PopupTest, MultimediaTicksReachRegisteredRunningControlsWithVisibleParent
     panel->SetVisible(true);
     clock.Advance(30);
     EXPECT_EQ(inner->ticks, 3);
+}
+
+// A control that animates only at times, as the battery and the loading picture do.
+class AnimatedProbe : public ProbeControl {
+public:
+    using ProbeControl::ProbeControl;
+    bool NeedsTicks() const override { return animating; }
+    void Animate(bool on)
+    {
+        animating = on;
+        if (on) RequestTicks();
+    }
+    std::atomic<bool> animating{false};
+};
+
+TEST_F(PopupTest, TheMultimediaTimerTicksOnlyWhileARegisteredVisibleControlAnimates)
+{
+    auto* panel = static_cast<ProbeControl*>(owner.AddControl(std::make_unique<ProbeControl>(&owner, 50, Rect{})));
+    auto* anim = static_cast<AnimatedProbe*>(panel->AddSubControl(std::make_unique<AnimatedProbe>(panel, 51, Rect{})));
+    anim->SetManager(&owner.GetPaintManager());
+    anim->SetRunTimer(true);
+    anim->AddMTimer();
+    PaintManager& pm = owner.GetPaintManager();
+    ASSERT_NE(owner.SetMTimer(10), 0u);
+    // The first tick finds nothing animating: the timer stops.
+    clock.Advance(10);
+    EXPECT_FALSE(pm.IsMTimerTicking());
+    clock.Advance(100);
+    EXPECT_EQ(anim->ticks, 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool ticking;  // after the step and 30 ms
+        int newTicks;  // ticks of `anim` in those 30 ms
+    } steps[] = {
+        {"animation starts", [&] { anim->Animate(true); }, true, 3},
+        {"its parent is hidden", [&] { panel->SetVisible(false); }, false, 0},
+        {"its parent is shown", [&] { panel->SetVisible(true); }, true, 3},
+        {"the window is hidden", [&] { ws.Show(ownerHwnd, SW_HIDE); }, false, 1},
+        {"the window is shown", [&] { ws.Show(ownerHwnd, SW_SHOW); }, true, 3},
+        {"the window is minimised", [&] { ws.Show(ownerHwnd, SW_MINIMIZE); }, false, 1},
+        {"the window is restored", [&] { ws.Show(ownerHwnd, SW_RESTORE); }, true, 3},
+        {"animation ends", [&] { anim->Animate(false); }, false, 1},
+        {"a request with nothing to animate", [&] { anim->RequestTicks(); }, false, 1},
+    };
+    for (const auto& step : steps) {
+        const int before = anim->ticks;
+        step.act();
+        clock.Advance(30);
+        EXPECT_EQ(pm.IsMTimerTicking(), step.ticking) << step.what;
+        EXPECT_EQ(anim->ticks - before, step.newTicks) << step.what;
+    }
+    owner.KillMTimer(pm.GetMTimerId());
+    anim->Animate(true);  // a killed timer stays killed
+    EXPECT_FALSE(pm.IsMTimerTicking());
 }
 
 // A timer object whose tick blocks until the test releases it.

@@ -55,6 +55,13 @@ void BatteryCtrl::SetBatteryInfo(int level, int charging)
         m_animStep = 0;
     }
     UpdateControl(true);
+    if (NeedsTicks()) RequestTicks();
+}
+
+bool BatteryCtrl::NeedsTicks() const
+{
+    std::lock_guard lock(m_lock);
+    return Animates();
 }
 
 int BatteryCtrl::GetBatteryLevel() const
@@ -87,7 +94,7 @@ int BatteryCtrl::OnControlTimer()
 {
     {
         std::lock_guard lock(m_lock);
-        if (m_charging != 1 || m_level < 25 || m_level >= 95) return 0;
+        if (!Animates()) return 0;
         if (++m_ticks < kChargeStepTicks) return 0;
         m_ticks = 0;
         // Light one more segment each step; after the full gauge start over.

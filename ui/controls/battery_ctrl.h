@@ -40,11 +40,15 @@ public:
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
     // The charging animation (multimedia-timer thread).
     int OnControlTimer() override;
+    // Only while the animation runs: charging, between 25 and 95 %.
+    bool NeedsTicks() const override;
 
 private:
     // The face at r (the control's rectangle, or its place in the render cache).
     void Render(platform::Painter& dc, const platform::Rect& r);
     int ShownSegmentsLocked() const;
+    // Whether the charging animation runs (lock held).
+    bool Animates() const { return m_charging == 1 && m_level >= 25 && m_level < 95; }
 
     mutable std::mutex m_lock;
     std::shared_ptr<const platform::Image> m_background;

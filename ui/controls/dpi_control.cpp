@@ -16,6 +16,15 @@ namespace {
 constexpr double kItemRadius = 10.0;
 constexpr int kBandDrawHeight = 30;
 const Color kLabelColour{0xFF050505};
+const Color kLabelOnDarkColour{0xFFFFFFFF};
+
+// The label's colour on a band: near-black on light bands, white on dark ones
+// (relative luminance of the band's colour, red in the low byte).
+Color LabelColourOn(ColorRef band)
+{
+    const double r = band.value & 0xFF, g = (band.value >> 8) & 0xFF, b = (band.value >> 16) & 0xFF;
+    return 0.299 * r + 0.587 * g + 0.114 * b < 110 ? kLabelOnDarkColour : kLabelColour;
+}
 const Color kValueColour{0xFFFFFFFF};
 constexpr char kEditFont[] = "Arial";
 // The edit is drawn on the item's own face colour, in white.
@@ -299,7 +308,7 @@ void DPIControl::Render(Painter& dc, const Rect& r)
         FillTopRounded(dc, RectF{x + 1, y + 1, 108, kBandDrawHeight}, kItemRadius, OpaqueColour(item.colour));
         const int left = r.left + item.rect.left;
         TextRenderer::Draw(dc, Rect::FromXywh(left + 1, r.top + 1, 108, kBandDrawHeight),
-                           "DPI " + std::to_string(i + 1), labelFont, kLabelColour, centred);
+                           "DPI " + std::to_string(i + 1), labelFont, LabelColourOn(item.colour), centred);
         TextRenderer::Draw(dc, Rect{left + 1, r.top + 1 + kBandDrawHeight, left + 109, r.bottom - 1}, DpiText(item.dpi),
                            valueFont, kValueColour, centred);
         if (static_cast<int>(i) == m_hover || static_cast<int>(i) == m_select)

@@ -166,7 +166,9 @@ bool DPISlider::OverThumb(Point p) const
 
 void DPISlider::SetState(int state)
 {
-    if (m_state.exchange(state) != state) UpdateControl(false);
+    if (m_state.exchange(state) == state) return;
+    UpdateControl(false);
+    if (state == kDragging) RequestTicks();
 }
 
 void DPISlider::MoveThumbTo(int x)

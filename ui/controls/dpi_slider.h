@@ -68,6 +68,8 @@ public:
     int OnControlLButtonUp(uint32_t keys, platform::Point p) override;
     int OnControlScroll(int type, bool down, platform::Point p) override;
     int OnControlTimer() override;
+    // Only while the thumb is dragged.
+    bool NeedsTicks() const override { return m_state == kDragging; }
     platform::LResult OnWindowMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
 private:

@@ -35,6 +35,7 @@ bool CGifPicture::SetRunState(bool run, int frame)
     m_running = run;
     m_ticks = 0;
     UpdateControl(true);
+    if (run) RequestTicks();
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     const char* GetClassNameW() const override { return "CGifPicture"; }
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
     int OnControlTimer() override;
+    // Only while running.
+    bool NeedsTicks() const override { return m_running; }
 
     // The image from the dialog's image cache; counts its frames, repaints.
     // Always false, as callers expect.

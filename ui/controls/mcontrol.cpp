@@ -102,6 +102,8 @@ void MControl::SetVisible(bool visible, bool repaint)
     if (visible == m_visible) return;
     SetControlVisible(visible);
     if (repaint && m_parent) m_parent->OnControlUpdate(m_rect, true, this);
+    // Shown again, it (or a child) may animate; hiding needs nothing: the next tick notices.
+    if (visible) RequestTicks();
 }
 
 void MControl::SetEnabled(bool enabled)
@@ -142,6 +144,17 @@ void MControl::AddMTimer()
         m_manager->AddMTimer(this);
         m_mtimerRegistered = true;
     }
+}
+
+void MControl::SetRunTimer(bool run)
+{
+    m_runTimer = run;
+    if (run) RequestTicks();
+}
+
+void MControl::RequestTicks()
+{
+    if (m_manager) m_manager->RequestMTimerTicks();
 }
 
 void MControl::SetManager(PaintManager* manager)

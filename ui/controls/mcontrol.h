@@ -77,6 +77,12 @@ public:
     virtual void SetControlEnabled(bool enabled) { m_enabled = enabled; }
     // The control's own multimedia-timer (or window-timer) tick.
     virtual int OnControlTimer() { return 0; }
+    // Whether the control has something to do on multimedia ticks now (an
+    // animation running, a drag being tracked); asked on the timer thread.
+    // The dialog's timer keeps ticking only while a registered control that
+    // runs timers and is visible says so. A control whose answer can turn to
+    // true calls RequestTicks() when it does.
+    virtual bool NeedsTicks() const { return true; }
     virtual int OnControlMouseMove(uint32_t, platform::Point) { return 0; }
     // Sets the control's cursor when it has one and the point is inside.
     virtual int OnControlSetCursor(uint32_t keys, platform::Point p);
@@ -122,8 +128,11 @@ public:
     // Registers the control with the dialog's multimedia timer.
     void AddMTimer();
     // Whether multimedia-timer ticks reach the control.
-    void SetRunTimer(bool run) { m_runTimer = run; }
+    void SetRunTimer(bool run);
     bool IsRunTimer() const { return m_runTimer; }
+    // The control needs ticks again: a suspended multimedia timer resumes.
+    // Any thread.
+    void RequestTicks();
 
     // ---- Flags ----
     void SetTabStop(bool tabStop) { m_tabStop = tabStop; }

@@ -1,5 +1,7 @@
 #include "ui/controls/mpanel.h"
 
+#include <algorithm>
+
 #include "ui/controls/control_factory.h"
 #include "ui/paint/paint_manager.h"
 
@@ -162,6 +164,13 @@ int MPanel::OnControlScroll(int, bool down, Point)
         if (m_vbar->IsVisible()) m_vbar->UpdateControl(true);
     }
     return 1;
+}
+
+bool MPanel::NeedsTicks() const
+{
+    std::lock_guard lock(m_childLock);
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const MControl* c) { return c->IsRunTimer() && c->IsVisible() && c->NeedsTicks(); });
 }
 
 MControl* MPanel::CreateControl(int kind, MObject* parent, const std::string& className, uint32_t id, const Rect& rect,

@@ -45,6 +45,9 @@ public:
     void SetControlEnabled(bool enabled) override;
     // One wheel step of the vertical bar.
     int OnControlScroll(int type, bool down, platform::Point p) override;
+    // A panel has no animation of its own: it needs ticks while a visible
+    // child that runs timers does.
+    bool NeedsTicks() const override;
 
     // ---- Factories (the panel factory) ----
     // kind 0: the lower list (drawn before the children, never hit-tested);

@@ -26,6 +26,8 @@ public:
     void DrawControl(platform::Painter& dc, const platform::Rect& clip) override;
     // The running bar's tick (multimedia-timer thread).
     int OnControlTimer() override;
+    // Only while running.
+    bool NeedsTicks() const override { return m_running; }
 
     // v limited to the maximum; taken when 0 <= v and it differs. Returns
     // the value now held.

@@ -142,6 +142,7 @@ int MSlider::OnControlLButtonDown(uint32_t, Point p)
         m_autoTrack = true;
         IClock* clock = Manager::GetWindowSystem() ? &Manager::GetWindowSystem()->Clock() : nullptr;
         m_lastTrack = clock ? clock->TickCount32() : 0;
+        RequestTicks();
     }
     return 1;
 }

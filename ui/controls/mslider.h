@@ -29,6 +29,8 @@ public:
     int OnControlLButtonUp(uint32_t keys, platform::Point p) override;
     // Auto-tracking while dragging (multimedia-timer thread).
     int OnControlTimer() override;
+    // Only while a drag is tracked.
+    bool NeedsTicks() const override { return m_autoTrack; }
     // The auto-tracking step, posted from the timer thread.
     platform::LResult OnWindowMessage(uint32_t message, platform::WParam w, platform::LParam l) override;
 

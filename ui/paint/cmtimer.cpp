@@ -98,6 +98,17 @@ void CMTimer::KillTimer()
     for (const Record& r : records) StopTimer(r.id);
 }
 
+bool CMTimer::SetTimerActive(uint32_t id, bool active)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (id == 0 || std::none_of(m_records.begin(), m_records.end(), [&](const Record& r) { return r.id == id; }))
+            return false;
+    }
+    platform::ITimerService* service = Manager::GetTimerService();
+    return service && service->SetActive(id, active);
+}
+
 bool CMTimer::GetTimerIsRun(uint32_t id) const
 {
     std::lock_guard lock(m_lock);

@@ -33,6 +33,10 @@ public:
     size_t KillTimer(const std::string& name);
     // Kills all of them.
     void KillTimer();
+    // Suspends (false) or resumes (true) a timer: suspended, it keeps its id
+    // and record but does not fire, and costs the timer thread nothing; resumed,
+    // it fires again one period later. False for an unknown id.
+    bool SetTimerActive(uint32_t id, bool active);
     bool GetTimerIsRun(uint32_t id) const;
     bool GetTimerIsRun(const std::string& name) const;
     std::string GetTimerName(uint32_t id) const;

@@ -90,6 +90,8 @@ void PaintManager::Init(Hwnd hwnd, MWindow* owner)
     m_hwnd = hwnd;
     m_owner = owner;
     m_init = true;
+    m_windowVisible = ws->IsVisible(hwnd);
+    m_windowMinimized = ws->IsIconic(hwnd);
     SetScrollResID(kScrollVerticalId, kScrollHorizontalId);
     AddGDITempFont(kFontResourceId, "TTF");
 }

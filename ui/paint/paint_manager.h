@@ -138,9 +138,20 @@ public:
     // Starts the dialog's multimedia timer (a running one is replaced);
     // returns its id (0 on failure). Every tick calls OnTimer of each
     // registered control that runs timers and is visible with its parents.
+    //
+    // The timer ticks only while it has work: a tick after which no such
+    // control needs ticks (MControl::NeedsTicks), or whose window is hidden
+    // or minimised, suspends it, and the timer thread sleeps. A control that
+    // starts to need ticks, or showing the window, resumes it at once
+    // (RequestMTimerTicks); it then ticks again one period later.
     uint32_t SetMTimer(uint32_t elapseMs);
     void KillMTimer();
     uint32_t GetMTimerId() const { return m_mtimerId; }
+    // Whether the multimedia timer is running now (not suspended, not killed).
+    bool IsMTimerTicking() const { return m_mtimerTicking; }
+    // Resumes a suspended multimedia timer. Any thread, any locks held; a
+    // request that turns out to need nothing costs one tick.
+    void RequestMTimerTicks();
     // Registers a control for the multimedia-timer ticks / removes it.
     void AddMTimer(MControl* control);
     void RemoveMTimer(MControl* control);
@@ -241,6 +252,8 @@ protected:
     platform::LResult OnButtonDblClk(bool left, uint32_t keys, platform::Point p);
     platform::LResult OnMouseWheel(platform::WParam wParam, platform::LParam lParam);
     platform::LResult OnNcActivate(bool active);
+    // Shown, hidden, minimised or restored: the multimedia timer follows.
+    void OnWindowState(uint32_t message, platform::WParam wParam);
     platform::LResult OnKeyDown(uint32_t vk);
     platform::LResult OnGetMinMaxInfo(platform::MinMaxInfo* info);
     platform::LResult OnTimerMessage(uint32_t id);
@@ -302,6 +315,16 @@ private:
     std::mutex m_mtimerLock;
     std::vector<MControl*> m_mtimerControls;
     std::atomic<uint32_t> m_mtimerId{0};
+    // Whether it runs or is suspended. The demand lock (taken last, never
+    // held while calling out except into the timer service) orders requests
+    // against a tick's decision to suspend: a request counted after the tick
+    // began keeps the timer running.
+    std::mutex m_demandLock;
+    std::atomic<bool> m_mtimerTicking{false};
+    std::atomic<uint64_t> m_demandRequests{0};
+    // The window's state as its messages told it (ticks stop while it is hidden or minimised).
+    std::atomic<bool> m_windowVisible{true};
+    std::atomic<bool> m_windowMinimized{false};
 
     // Window timers of controls.
     struct TimerRecord {

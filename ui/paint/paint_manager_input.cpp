@@ -31,6 +31,7 @@ constexpr Point kNowhere{-1, -1};
 
 LResult PaintManager::OnWindowMessage(uint32_t message, WParam wParam, LParam lParam)
 {
+    OnWindowState(message, wParam);
     {
         std::lock_guard lock(m_controlLock);
         for (size_t i = 0; i < m_controls.size(); ++i)

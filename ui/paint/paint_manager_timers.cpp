@@ -35,22 +35,43 @@ uint32_t PaintManager::SetMTimer(uint32_t elapseMs)
 {
     KillMTimer();
     const uint32_t id = SetTimer(elapseMs, "PaintManager", false);
+    // It starts running; its first tick suspends it when nothing needs ticks.
+    std::lock_guard lock(m_demandLock);
     m_mtimerId = id;
+    m_mtimerTicking = id != 0;
     return id;
 }
 
 void PaintManager::KillMTimer()
 {
-    const uint32_t id = m_mtimerId.exchange(0);
+    uint32_t id;
+    {
+        std::lock_guard lock(m_demandLock);
+        id = m_mtimerId.exchange(0);
+        m_mtimerTicking = false;
+    }
     if (id) CMTimer::KillTimer(id);
+}
+
+void PaintManager::RequestMTimerTicks()
+{
+    std::lock_guard lock(m_demandLock);
+    ++m_demandRequests;
+    const uint32_t id = m_mtimerId;
+    if (id == 0 || m_mtimerTicking) return;
+    m_mtimerTicking = true;
+    SetTimerActive(id, true);
 }
 
 void PaintManager::AddMTimer(MControl* control)
 {
     if (!control) return;
-    std::lock_guard lock(m_mtimerLock);
-    if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control) == m_mtimerControls.end())
-        m_mtimerControls.push_back(control);
+    {
+        std::lock_guard lock(m_mtimerLock);
+        if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control) == m_mtimerControls.end())
+            m_mtimerControls.push_back(control);
+    }
+    RequestMTimerTicks();
 }
 
 void PaintManager::RemoveMTimer(MControl* control)
@@ -64,9 +85,35 @@ void PaintManager::RemoveMTimer(MControl* control)
 void PaintManager::OnMTimer(uint32_t id)
 {
     if (id == 0 || id != m_mtimerId) return;
-    std::lock_guard lock(m_mtimerLock);
-    for (MControl* c : m_mtimerControls)
-        if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+    // Requests made from here on keep the timer running.
+    const uint64_t requests = m_demandRequests;
+    bool needed = false;
+    {
+        std::lock_guard lock(m_mtimerLock);
+        for (MControl* c : m_mtimerControls) {
+            if (!c->IsRunTimer() || !c->IsVisible() || !c->IsParentVisible()) continue;
+            c->OnTimer();
+            // Asked after the tick, which may have ended an animation.
+            if (c->NeedsTicks()) needed = true;
+        }
+    }
+    if (needed && m_windowVisible && !m_windowMinimized) return;
+    std::lock_guard lock(m_demandLock);
+    if (m_demandRequests != requests || !m_mtimerTicking || m_mtimerId != id) return;
+    m_mtimerTicking = false;
+    SetTimerActive(id, false);
+}
+
+void PaintManager::OnWindowState(uint32_t message, WParam wParam)
+{
+    if (message == WM_SHOWWINDOW) {
+        m_windowVisible = wParam != 0;
+    } else if (message == WM_SIZE) {
+        m_windowMinimized = wParam == SIZE_MINIMIZED;
+    } else {
+        return;
+    }
+    if (m_windowVisible && !m_windowMinimized) RequestMTimerTicks();
 }
 
 // ---------------------------------------------------------------- window timers of controls

@@ -59,6 +59,29 @@ TEST(FakeTimerTest, StopFromTheCallbackAndUnknownIds)
     EXPECT_EQ(timers->StartPeriodic(10, nullptr), 0u);
 }
 
+TEST(FakeTimerTest, ASuspendedTimerKeepsItsIdAndResumesOnePeriodLater)
+{
+    FakeClock clock(0);
+    auto timers = CreateFakeTimerService(clock);
+    std::vector<uint64_t> ticks;
+    const TimerId id = timers->StartPeriodic(10, [&](TimerId) { ticks.push_back(clock.NowMs()); });
+    clock.Advance(20);
+    EXPECT_TRUE(timers->SetActive(id, false));
+    clock.Advance(100);
+    EXPECT_EQ(ticks, (std::vector<uint64_t>{10, 20}));
+    clock.Advance(3);
+    EXPECT_TRUE(timers->SetActive(id, true));  // at 123: next ticks at 133, 143
+    EXPECT_TRUE(timers->SetActive(id, true));  // already running: unchanged
+    clock.Advance(25);
+    EXPECT_EQ(ticks, (std::vector<uint64_t>{10, 20, 133, 143}));
+    // Suspending from its own callback; unknown and stopped ids.
+    timers->StartPeriodic(5, [&](TimerId self) { timers->SetActive(self, false); });
+    clock.Advance(50);
+    EXPECT_FALSE(timers->SetActive(12345, true));
+    EXPECT_TRUE(timers->Stop(id));
+    EXPECT_FALSE(timers->SetActive(id, true));
+}
+
 TEST(FakeTimerTest, DestroyedServiceNoLongerTicks)
 {
     FakeClock clock;
@@ -89,6 +112,26 @@ TEST(RealTimerTest, TenMillisecondTimerTicksAboutRightOverARealInterval)
     EXPECT_GE(after, 3);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(count.load(), after);  // stopped means stopped
+}
+
+TEST(RealTimerTest, ASuspendedTimerStopsTickingAndAResumedOneTicksAgain)
+{
+    auto timers = CreateTimerService();
+    std::atomic<int> count{0};
+    const TimerId id = timers->StartPeriodic(1, [&](TimerId) { ++count; });
+    while (count.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(timers->SetActive(id, false));
+    // A tick may have been under way while it was suspended; none starts after.
+    const int suspended = count.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_LE(count.load(), suspended + 1);
+    const int settled = count.load();
+    ASSERT_TRUE(timers->SetActive(id, true));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (count.load() == settled && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(count.load(), settled);
+    EXPECT_TRUE(timers->Stop(id));
 }
 
 TEST(RealTimerTest, StopWaitsForARunningCallbackAndWorksFromInsideOne)

@@ -174,4 +174,16 @@ TEST(HidrawOnUhid, EnumerateOpenWriteReadThroughTheRealBackend)
     ASSERT_EQ(dev->Write(request, sizeof request), 64);
     ASSERT_EQ(mouse->Read(answer, sizeof answer, 2000), 7);
     EXPECT_EQ(answer[0], 0x01);
+
+    // Waiting on the vendor handle: its queue emptied, a wait times out; the
+    // device's reply ends it; a wake-up ends it too.
+    while (dev->Read(answer, sizeof answer, 0) > 0) {
+    }
+    auto wake = backend->CreateWakeup();
+    EXPECT_EQ(backend->WaitForInput({dev.get()}, *wake, 0), HidWaitResult::TimedOut);
+    ASSERT_EQ(dev->Write(request, sizeof request), 64);
+    EXPECT_EQ(backend->WaitForInput({dev.get()}, *wake, 2000), HidWaitResult::Input);
+    ASSERT_EQ(dev->Read(answer, sizeof answer, 0), 64);
+    wake->Signal();
+    EXPECT_EQ(backend->WaitForInput({dev.get()}, *wake, 2000), HidWaitResult::Woken);
 }
