@@ -26,6 +26,11 @@ const char kUsage[] =
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
+    "  keys            the buttons' assignments in the current profile, one line per button\n"
+    "  assign BUTTON ACTION\n"
+    "                  store what a button (key code 1-8) does and send the buttons to the mouse;\n"
+    "                  ACTION: key COMBO (Ctrl+C), mouse NAME, media NAME, macro ID [--repeat N|--mode M],\n"
+    "                  shortcut N, program PATH [NAME], url ADDRESS, text ID, disable, default\n"
     "profiles and macros:\n"
     "  profile list                   the profiles, the current one marked with *\n"
     "  profile switch ID              make profile ID the current one and send it to the mouse\n"
@@ -71,6 +76,8 @@ constexpr CommandSpec kCommands[] = {
     {"text", nullptr, CmdText, 1, false},
     {"describe", nullptr, CmdDescribe, 0, false},
     {"settings", nullptr, CmdSettingsAdapter, 0, false},
+    {"keys", nullptr, CmdKeys, 0, false},
+    {"assign", nullptr, CmdAssign, 6, true},
     {"profile", "list", CmdProfileList, 0, false},
     {"profile", "switch", CmdProfileSwitch, 1, true},
     {"profile", "rename", CmdProfileRename, 2, false},
@@ -188,7 +195,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.simLog = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
-        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1)) {
+        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1) &&
+                   o.command != "assign") {
             err << "kestry-mouse-cli: unknown option " << a << "\n";
             return false;
         } else if (o.command.empty()) {

@@ -12,6 +12,8 @@ constexpr uint16_t kVendorUsagePage = 0xFFB2;
 constexpr uint16_t kVendorUsage = 0x0001;
 constexpr uint8_t kLinkReport = 0xC0;
 constexpr uint8_t kNotification = 0xFA;
+// A button record of this kind makes the mouse report the press (as this notification event).
+constexpr uint8_t kHostAction = 0x50;
 // The log keeps the most recent reports only, so a long simulated session does not grow without bound.
 constexpr size_t kLogCapacity = 8192;
 
@@ -185,6 +187,24 @@ void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8
     r[6] = data6;
     r[7] = data7;
     QueueInput(index, std::move(r), delayMs);
+}
+
+bool SimBus::PressButton(size_t index, int keyCode, uint32_t delayMs)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= devices_.size() || keyCode < 0 || keyCode >= 9) return false;
+    SimDevice& d = *devices_[index];
+    if (!d.mouse || (d.kind == DeviceKind::Receiver && !d.linkUp)) return false;
+    const uint8_t* record = &d.mouse->buttonRecords[4 * static_cast<size_t>(keyCode)];
+    if (record[0] != kHostAction) return false;
+    std::vector<uint8_t> r(64, 0);
+    r[0] = 0x06;
+    r[1] = kNotification;
+    r[5] = kHostAction;
+    r[6] = record[1];
+    r[7] = record[2];
+    Push(d, std::move(r), delayMs);
+    return true;
 }
 
 std::vector<SimBus::LoggedReport> SimBus::Log() const

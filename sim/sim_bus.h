@@ -91,6 +91,10 @@ public:
     void QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs = 0);
     // A notification: FA event with two data bytes.
     void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0, uint32_t delayMs = 0);
+    // The user presses button `keyCode` of the mouse behind the device. A
+    // button whose stored record is a host action (50 kind id 00) is reported
+    // as notification 0x50 with that kind and id; true when one was queued.
+    bool PressButton(size_t index, int keyCode, uint32_t delayMs = 0);
 
     // The reports written to any device, in order, with the device path (the
     // most recent few thousand).

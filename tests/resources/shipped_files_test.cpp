@@ -42,7 +42,9 @@ constexpr int kUsedTextIds[] = {
     804, 805, 806,
     // texts without a number of their own (table in the language files' header)
     900, 901, 902, 903, 904, 905, 906, 907, 910, 911, 912, 913, 914, 915, 916, 917, 918, 919, 920, 921, 930, 931, 932,
-    933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978};
+    933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978,
+    // button assignments: macros left out, no free record number, text number too large, web address
+    960, 961, 962, 963};
 
 std::string LanPath(int language)
 {
