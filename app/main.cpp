@@ -22,6 +22,7 @@
 #include "platform/core/trace.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/hotplug.h"
+#include "platform/input/text_output.h"
 #include "platform/instance/instance.h"
 #include "platform/locale/locale.h"
 #include "platform/settings/keyfile_settings_store.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv)
         udev = platform::CreateUdevHotplugMonitor();
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+    std::unique_ptr<platform::ITextOutput> textOutput = platform::MakeX11TextOutput(platform::SystemClock());
 
     // The firmware download server: the command line's, else the user setting's, else the build's.
     std::unique_ptr<sim::SimDownloadServer> updateServer;
@@ -201,6 +203,7 @@ int main(int argc, char** argv)
     env.settings = &settingsStore;
     env.tray = tray.get();
     env.shell = shell.get();
+    env.textOutput = textOutput.get();
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;
     env.dbPath = options.dbPath;

@@ -13,10 +13,10 @@ namespace kestry::device {
 
 // Language texts of the refusals below.
 enum AssignText : int {
-    kTextLeftButton = 751,      // the first button cannot be reassigned
-    kTextNoFreeRecordId = 961,  // every program and web-page id the mouse can carry is in use
-    kTextTextIdTooLarge = 962,  // the text's id cannot travel to the mouse
-    kTextBadWebAddress = 963,   // the web address cannot be opened
+    kTextLeftButton = 751,       // the first button cannot be reassigned
+    kTextNoFreeRecordId = 1041,  // every program and web-page id the mouse can carry is in use
+    kTextTextIdTooLarge = 1042,  // the text's id cannot travel to the mouse
+    kTextBadWebAddress = 1043,   // the web address cannot be opened
 };
 
 // A button's default from the device description: what "default" stores, and

@@ -17,7 +17,7 @@ class ConfigStore;
 namespace kestry::device {
 
 // Language text telling the user that some macros were left out of the mouse's memory.
-inline constexpr int kTextMacrosDoNotFit = 960;
+inline constexpr int kTextMacrosDoNotFit = 1040;
 
 // Every stored macro with its events, in list order.
 std::vector<MacroInput> LoadMacros(const store::ConfigStore& store);

@@ -11,6 +11,7 @@
 #include "app/pages/page_host.h"
 #include "device/device_window.h"
 #include "device/device_worker.h"
+#include "device/key_tasks.h"
 #include "resources/device_description.h"
 #include "resources/device_file_reader.h"
 #include "resources/user_settings.h"
@@ -168,6 +169,9 @@ public:
     int RememberedDeviceType() override { return rememberedType_; }
     int LoadCurrentProfile(int deviceType) override;
     void RunUpgradeTask(int taskCode) override;
+    void DownloadMacroArea() override;
+    void SendButtonAssignments() override;
+    void RunKeyFunction(int kind, int id) override;
 
 private:
     void CreateFrame(const ui::Rect& client);
@@ -209,6 +213,7 @@ private:
     resources::DeviceLayout deviceLayout_;
     std::unique_ptr<device::DeviceWorker> worker_;
     std::unique_ptr<UpgradeHost> upgrade_;
+    device::MacroFitNotice macroFitNotice_;
     bool handlingPending_ = false;
     UiTaskQueue uiQueue_;
     std::array<std::unique_ptr<Page>, 6> pages_;

@@ -10,6 +10,7 @@ class IClock;
 class IHotplugMonitor;
 class ISettingsStore;
 class IShell;
+class ITextOutput;
 class ITray;
 }  // namespace kestry::platform
 namespace kestry::device {
@@ -33,6 +34,7 @@ struct MainWindowEnv {
     platform::ISettingsStore* settings = nullptr;
     platform::ITray* tray = nullptr;  // null: no notification-area icon
     platform::IShell* shell = nullptr;
+    platform::ITextOutput* textOutput = nullptr;  // types a button's text; null: nothing is typed
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')

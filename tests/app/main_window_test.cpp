@@ -7,6 +7,7 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/pages/settings_page.h"
 #include "device/task_codes.h"
+#include "platform/input/fake_input.h"
 #include "resources/language.h"
 #include "store/config_store.h"
 #include "tests/app/main_window_fixture.h"
@@ -350,6 +351,44 @@ TEST_F(MainWindowTest, PickingAnotherDeviceTypeQueuesItsReadOnEveryPick)
         EXPECT_EQ(window->TabBar()->GetSelectItem(), app::kTabKeys);
         Settle();
     }
+}
+
+}  // namespace
+}  // namespace kestry::apptest
+
+namespace kestry::apptest {
+namespace {
+
+// The button actions on the computer: a web page and a text button pressed on the simulated
+// mouse reach the shell and the text output through the window's worker hooks.
+TEST_F(MainWindowTest, ButtonPressesOnTheMouseRunTheirActionsOnTheComputer)
+{
+    platform::MemoryTextOutput typed;
+    env.textOutput = &typed;
+    Setup("cable");
+    Open();
+    store::ConfigStore& store = window->Store();
+    const int page = store.AddKeyExtra("www.example.org", "", 10);
+    store::TextRecord text;
+    text.name = "Greeting";
+    text.content = "Hello there";
+    const int textId = store.AddText(text);
+    store::KeyAssignmentRecord web{0, window->CurrentProfile(), 0, 3, 3, "", 10, page, 0, 0, "www.example.org"};
+    store::KeyAssignmentRecord type{0, window->CurrentProfile(), 0, 4, 4, "", 11, textId, 0, 0, "Greeting"};
+    ASSERT_GT(store.SetKeyAssignment(web), 0);
+    ASSERT_GT(store.SetKeyAssignment(type), 0);
+    window->QueueTask(7);  // the mouse learns the buttons
+    Settle();
+    ASSERT_TRUE(bus->PressButton(0, 3));
+    ASSERT_TRUE(bus->PressButton(0, 4));
+    for (int i = 0; i < 5; ++i) {
+        window->Worker()->RunTurn();
+        Settle();
+    }
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].what, "url");
+    EXPECT_EQ(shell.calls[0].target, "http://www.example.org");
+    EXPECT_EQ(typed.typed, std::vector<std::string>{"Hello there"});
 }
 
 }  // namespace

@@ -287,9 +287,9 @@ TEST(ApplyAssignment, RefusalsKeepTheStoredRow)
         {Request(-1, 8, 1), AssignStatus::BadKeyCode, 0},
         {Request(3, 2, 0, 0), AssignStatus::NothingToStore, 0},
         {Extra(3, 9, "Editor", ""), AssignStatus::NothingToStore, 0},
-        {Extra(3, 10, "not an address"), AssignStatus::BadWebAddress, 963},
-        {Extra(3, 10, ""), AssignStatus::BadWebAddress, 963},
-        {Request(3, 11, 256), AssignStatus::TextIdTooLarge, 962},
+        {Extra(3, 10, "not an address"), AssignStatus::BadWebAddress, 1043},
+        {Extra(3, 10, ""), AssignStatus::BadWebAddress, 1043},
+        {Request(3, 11, 256), AssignStatus::TextIdTooLarge, 1042},
         {Request(3, 11, 0), AssignStatus::NothingToStore, 0},
     };
     for (const auto& c : cases) {
@@ -354,7 +354,7 @@ TEST(ApplyAssignment, WithEveryOneByteIdInUseTheApplyIsRefused)
     }
     const AssignResult refused = s.Apply(Extra(3, 10, "www.example.org"));
     EXPECT_EQ(refused.status, AssignStatus::NoFreeRecordId);
-    EXPECT_EQ(refused.MessageText(), 961);
+    EXPECT_EQ(refused.MessageText(), 1041);
     store::KeyAssignmentRecord none;
     EXPECT_FALSE(s.store.GetKeyAssignment(s.profile, 0, 3, none));
     std::string caption, param;
@@ -511,7 +511,7 @@ TEST(KeyTasks, MacrosLeftOutAreToldOnceAndTheirButtonsKeepTheirDefault)
     ASSERT_EQ(rig.s.Apply(Request(4, 5, ids[1], 1, 1, "Macro 2")).status, AssignStatus::Stored);
     rig.Run(kTaskMacroDownload);
     rig.Run(kTaskButtonAssignments);
-    EXPECT_EQ(rig.window.told, std::vector<std::string>{"T960"});
+    EXPECT_EQ(rig.window.told, std::vector<std::string>{"T1040"});
     EXPECT_LE(rig.MouseArea().size(), kMacroAreaMax);
     EXPECT_EQ(rig.MouseRecord(3), "10 10 00 00");
     EXPECT_EQ(rig.MouseRecord(4), "60 01 01 01");

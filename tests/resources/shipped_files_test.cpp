@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "resources/config_reader.h"
 #include "resources/device_file_reader.h"
@@ -44,7 +47,7 @@ constexpr int kUsedTextIds[] = {
     900, 901, 902, 903, 904, 905, 906, 907, 910, 911, 912, 913, 914, 915, 916, 917, 918, 919, 920, 921, 930, 931, 932,
     933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978,
     // button assignments: macros left out, no free record number, text number too large, web address
-    960, 961, 962, 963};
+    1040, 1041, 1042, 1043};
 
 std::string LanPath(int language)
 {
@@ -60,6 +63,22 @@ TEST(ShippedFiles, LanguageFilesHoldEveryTextInUtf16)
         ASSERT_TRUE(in.read(mark, 2)) << LanPath(language);
         EXPECT_EQ(std::string(mark, 2), "\xFF\xFE");
         for (int id : kUsedTextIds) EXPECT_NE(LookupLanguageText(LanPath(language), id), "") << "text " << id;
+    }
+}
+
+// A text number given twice would hide one of the texts: every number appears once per source file.
+TEST(ShippedFiles, EveryTextNumberAppearsOnce)
+{
+    const char* dir = KM_SOURCE_DIR;
+    for (const char* name : {"1033.lan", "2052.lan"}) {
+        std::ifstream in(std::string(dir) + "/assets/language/" + name);
+        ASSERT_TRUE(in) << name;
+        std::set<int> seen;
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])) || eq == std::string::npos) continue;
+            EXPECT_TRUE(seen.insert(std::stoi(line.substr(0, eq))).second) << name << ": " << line.substr(0, eq);
+        }
     }
 }
 
