@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -67,8 +69,17 @@ public:
     // One worker turn, callable directly by tests and tools.
     void RunTurn();
 
+    // Another user of the device manager (the pairing worker) takes it over:
+    // while paused, queued and newly queued tasks are dropped and the idle poll
+    // ends. A turn already running goes on; WaitUntilPaused waits for its end.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // Blocks until no turn is running, so that a paused worker has let go of
+    // the device manager. `giveUp` is asked every few milliseconds; when it says
+    // true the wait ends early. True when the worker is paused and idle.
+    bool WaitUntilPaused(const std::function<bool()>& giveUp = {});
+
     // Shared flags.
-    void SetPaused(bool paused) { paused_ = paused; }
     void SetUpgrading(bool upgrading) { upgrading_ = upgrading; }
     bool DevicePresent() const { return devicePresent_; }
     bool MouseOnline() const { return mouseOnline_; }
@@ -136,6 +147,8 @@ private:
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;
     bool taskRunning_ = false;  // under tasksMutex_
+    bool inTurn_ = false;       // under tasksMutex_
+    std::condition_variable turnEnded_;
     std::atomic<size_t> taskCount_{0};
     std::mutex modesMutex_;
     std::vector<ModeDescription> modes_;
