@@ -24,6 +24,7 @@ const char kUsage[] =
     "  apply           send every stored setting to the mouse\n"
     "  reset           restore the defaults of the current profile and of the mouse\n"
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
+    "  pair            pair the mouse with its receiver (--seconds N waits up to N seconds, 60 by default)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
     "--db PATH: the database file (default: the per-user file named by the current device's tag)\n";
@@ -40,7 +41,7 @@ struct CommandSpec {
 constexpr CommandSpec kCommands[] = {
     {"list", CmdList, 0, true},   {"query", CmdQuery, 0, true},        {"set", CmdSet, 2, true},
     {"apply", CmdApply, 0, true}, {"reset", CmdReset, 0, true},        {"watch", CmdWatch, 0, true},
-    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false},
+    {"text", CmdText, 1, false},  {"describe", CmdDescribe, 0, false}, {"pair", CmdPair, 0, true},
 };
 
 int CmdSettingsAdapter(Session& s)

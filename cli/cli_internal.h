@@ -84,5 +84,6 @@ int CmdSet(Session& s);
 int CmdApply(Session& s);
 int CmdReset(Session& s);
 int CmdWatch(Session& s);
+int CmdPair(Session& s);
 
 }  // namespace kestry::cli
