@@ -1,5 +1,6 @@
 #include "app/dialogs/dongle_pair_dlg.h"
 
+#include "platform/core/trace.h"
 #include "platform/gfx/text_renderer.h"
 #include "resources/language.h"
 #include "ui/controls/mbutton.h"
@@ -124,7 +125,10 @@ ui::LResult DonglePairDlg::OnWindowMessage(uint32_t message, ui::WParam wParam, 
 {
     switch (message) {
         case kMsgPairingSucceeded:
-            if (success_ && !closing_) success_->SetVisible(true);
+            if (success_ && !closing_ && !success_->IsVisible()) {
+                TraceF("km: pairing succeeded");
+                success_->SetVisible(true);
+            }
             if (hint_) hint_->SetTitle("");
             return 0;
         case WM_TIMER:

@@ -48,6 +48,7 @@ void DeviceMainDlg::SwitchProfile(int profile)
         TraceF("km: profile %d cannot be made active", profile);
         return;
     }
+    TraceF("km: profile %d is current", profile);
     currentProfile_ = profile;
     if (worker_) worker_->SetCurrentProfile(profile);
     UpdateProfileButton();
