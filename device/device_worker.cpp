@@ -136,12 +136,9 @@ void DeviceWorker::RunTurn()
     std::optional<Task> task;
     {
         std::lock_guard lock(tasksMutex_);
-        // While the pairing dialog owns the device, nothing is run and nothing polled.
-        if (paused_) {
-            if (!tasks_.empty()) tasks_.pop_front();
-            taskCount_ = tasks_.size();
-            return;
-        }
+        // While the pairing dialog owns the device, nothing is run and nothing polled
+        // (and nothing is queued: pausing empties the list, QueueTask drops).
+        if (paused_) return;
         if (!tasks_.empty()) {
             task = tasks_.front();
             tasks_.pop_front();
