@@ -24,6 +24,7 @@ const char kUsage[] =
     "  apply           send every stored setting to the mouse\n"
     "  reset           restore the defaults of the current profile and of the mouse\n"
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
+    "  pair            pair the mouse with its receiver (--seconds N waits up to N seconds, 60 by default)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
     "  keys            the buttons' assignments in the current profile, one line per button\n"
@@ -78,6 +79,7 @@ constexpr CommandSpec kCommands[] = {
     {"settings", nullptr, CmdSettingsAdapter, 0, false},
     {"keys", nullptr, CmdKeys, 0, false},
     {"assign", nullptr, CmdAssign, 6, true},
+    {"pair", nullptr, CmdPair, 0, true},
     {"profile", "list", CmdProfileList, 0, false},
     {"profile", "switch", CmdProfileSwitch, 1, true},
     {"profile", "rename", CmdProfileRename, 2, false},

@@ -132,5 +132,6 @@ int RunDeviceTask(Session& s, int task, const char* notSentNote);
 void DownloadMacros(Session& s, const store::ConfigStore& store);
 bool SendButtons(Session& s, const store::ConfigStore& store, int profile);
 std::string DescribeKeyFunction(const store::ConfigStore& store, int kind, int id);
+int CmdPair(Session& s);
 
 }  // namespace kestry::cli

@@ -33,6 +33,8 @@ class MText;
 
 namespace kestry::app {
 
+class DonglePairDlg;
+class ProfileDlg;
 class UpgradeHost;
 class WaitDlg;
 
@@ -130,6 +132,12 @@ public:
     const resources::DeviceLayout& DeviceLayout() const { return deviceLayout_; }
     // Runs the work the worker handed to the UI thread.
     void RunPosted() { uiQueue_.RunAll(); }
+    // The profile pop-up and the pairing dialog while they are open, else null.
+    ProfileDlg* ProfilePopup() { return profilePopup_; }
+    DonglePairDlg* PairingDialog() { return pairDlg_; }
+    // How often a profile file import was asked for, and the profile of the last export asked for (0: none).
+    int ProfileImportsAsked() const { return profileImportsAsked_; }
+    int LastProfileExportAsked() const { return lastProfileExportAsked_; }
 
     // ---- IPageHost ----
     ui::MDialog& Dialog() override { return *this; }
@@ -198,7 +206,19 @@ private:
     ui::LResult OnMouseFirmwareButton();
     ui::LResult OnReceiverFirmwareButton();
     ui::LResult OnMinimiseButton();
+    ui::LResult OnPairingButton();
     ui::LResult Handled() { return 1; }
+
+    // The profile pop-up and what it asks for (MSG_PROFILE_RESULT).
+    void OpenProfilePopup();
+    void OnProfileResult(ui::WParam kind, ui::LParam profile);
+    void SwitchProfile(int profile);
+    // Profile files: import a file into the current profile; export a profile to a file.
+    void ImportProfileFile();
+    void ExportProfileFile(int profile);
+
+    // Receiver pairing: the main worker steps aside while the dialog runs.
+    void RunPairingDialog();
 
     // Window messages.
     void OnTrayNotify(ui::LParam mouseMessage);
@@ -231,7 +251,11 @@ private:
     bool devicesStarted_ = false;
     bool startedHidden_ = false;
     bool exiting_ = false;
-    WaitDlg* waitDlg_ = nullptr;  // owned by the code that runs it modally
+    WaitDlg* waitDlg_ = nullptr;          // owned by the code that runs it modally
+    ProfileDlg* profilePopup_ = nullptr;  // likewise
+    DonglePairDlg* pairDlg_ = nullptr;    // likewise
+    int profileImportsAsked_ = 0;
+    int lastProfileExportAsked_ = 0;
     std::string mouseVersionLabel_, receiverVersionLabel_;
     int trayMenuX_ = 0, trayMenuY_ = 0;
 

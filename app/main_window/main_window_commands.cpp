@@ -1,6 +1,7 @@
 // The main window's control notifications and window messages.
 #include <iterator>
 
+#include "app/dialogs/dongle_pair_dlg.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/device_main_dlg.h"
@@ -43,12 +44,12 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
         {234, &DeviceMainDlg::OnMouseSettings},
         {88, &DeviceMainDlg::OnTextsShortcut},
         {kIdMinimise, &DeviceMainDlg::OnMinimiseButton},
-        // Settings dialog, pairing and the unused 78 to 81: handled, nothing else yet.
-        {kIdSettingsButton, &DeviceMainDlg::Handled},
-        {kIdPairing, &DeviceMainDlg::Handled},
-        {248, &DeviceMainDlg::Handled},
+        {kIdPairing, &DeviceMainDlg::OnPairingButton},
+        {248, &DeviceMainDlg::OnPairingButton},
         {241, &DeviceMainDlg::OnMouseFirmwareButton},
         {245, &DeviceMainDlg::OnReceiverFirmwareButton},
+        // The settings dialog and the unused 78 to 81: handled, nothing else yet.
+        {kIdSettingsButton, &DeviceMainDlg::Handled},
         {78, &DeviceMainDlg::Handled},
         {79, &DeviceMainDlg::Handled},
         {80, &DeviceMainDlg::Handled},
@@ -117,7 +118,7 @@ LResult DeviceMainDlg::OnProfileButton()
         ShowMessage(Text(57), Text(576), kMessageInfo);
         return 1;
     }
-    // The profile pop-up comes with profile switching.
+    OpenProfilePopup();
     return 1;
 }
 
@@ -220,6 +221,9 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case MSG_LANGUAGE_CHANGED:
             ApplyLanguageTexts();
             break;
+        case MSG_PROFILE_RESULT:
+            OnProfileResult(wParam, lParam);
+            return 0;
         case WM_DESTROY:
             // The worker calls the controls; it ends before they go.
             uiQueue_.Close();
@@ -270,6 +274,8 @@ void DeviceMainDlg::StartDevices()
             uiQueue_.Post([this, change] {
                 if (worker_ && !exiting_)
                     worker_->UpdateUSBDevice(change.change, change.interfacePath, change.nodePath);
+                if (pairDlg_ && change.change == device::DeviceChange::Arrival)
+                    pairDlg_->OnDeviceArrival(change.interfacePath);
             });
         });
     }
