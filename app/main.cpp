@@ -20,6 +20,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/filedialog/file_dialog.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/hotplug.h"
 #include "platform/input/text_output.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv)
         udev = platform::CreateUdevHotplugMonitor();
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+    std::unique_ptr<platform::IFileDialog> fileDialog = platform::MakeDesktopFileDialog(ws);
     std::unique_ptr<platform::ITextOutput> textOutput = platform::MakeX11TextOutput(platform::SystemClock());
 
     // The firmware download server: the command line's, else the user setting's, else the build's.
@@ -204,6 +206,7 @@ int main(int argc, char** argv)
     env.tray = tray.get();
     env.shell = shell.get();
     env.textOutput = textOutput.get();
+    env.fileDialog = fileDialog.get();
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;
     env.dbPath = options.dbPath;

@@ -16,6 +16,7 @@
 #include "resources/device_file_reader.h"
 #include "resources/user_settings.h"
 #include "store/config_store.h"
+#include "store/file_transfer.h"
 #include "ui/window/mdialog.h"
 
 namespace kestry::ui {
@@ -152,6 +153,7 @@ public:
     int ShowMessage(const std::string& message, const std::string& title, int kind) override;
     void RunWithWaitDialog(int task, int selector = 0) override;
     platform::IShell& Shell() override { return *env_.shell; }
+    store::FileTransferContext FileTransfer() override;
     platform::Color TextColour() const override { return textColour_; }
     const std::string& FontName1() const override { return fontName1_; }
     const std::string& FontName2() const override { return fontName2_; }
@@ -233,6 +235,17 @@ private:
     resources::DeviceLayout deviceLayout_;
     std::unique_ptr<device::DeviceWorker> worker_;
     std::unique_ptr<UpgradeHost> upgrade_;
+    // Questions and failures of file transfers go to the window's message box.
+    class MessagePrompt : public store::IUserPrompt {
+    public:
+        explicit MessagePrompt(DeviceMainDlg& w) : w_(w) {}
+        bool AskYesNo(platform::Hwnd, const std::string& title, const std::string& text) override;
+        void Tell(platform::Hwnd, const std::string& title, const std::string& text) override;
+
+    private:
+        DeviceMainDlg& w_;
+    };
+    MessagePrompt prompt_{*this};
     device::MacroFitNotice macroFitNotice_;
     bool handlingPending_ = false;
     UiTaskQueue uiQueue_;

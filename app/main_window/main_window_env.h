@@ -7,6 +7,7 @@
 
 namespace kestry::platform {
 class IClock;
+class IFileDialog;
 class IHotplugMonitor;
 class ISettingsStore;
 class IShell;
@@ -35,6 +36,7 @@ struct MainWindowEnv {
     platform::ITray* tray = nullptr;  // null: no notification-area icon
     platform::IShell* shell = nullptr;
     platform::ITextOutput* textOutput = nullptr;  // types a button's text; null: nothing is typed
+    platform::IFileDialog* fileDialog = nullptr;  // opening and saving profile, macro and program files
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')

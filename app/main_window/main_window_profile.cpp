@@ -1,9 +1,12 @@
 // The main window's profile pop-up and what it asks for: switching the
 // current profile, and importing and exporting profile files.
+#include "app/dialogs/message_box.h"
 #include "app/dialogs/profile_dlg.h"
 #include "app/main_window/device_main_dlg.h"
 #include "device/task_codes.h"
 #include "platform/core/trace.h"
+#include "platform/filedialog/file_dialog.h"
+#include "resources/language.h"
 #include "ui/controls/mbutton.h"
 
 namespace kestry::app {
@@ -56,16 +59,39 @@ void DeviceMainDlg::SwitchProfile(int profile)
     QueueTask(device::kTaskWriteEverything);
 }
 
+store::FileTransferContext DeviceMainDlg::FileTransfer()
+{
+    static platform::FakeFileDialog none;  // no chooser given: every request is cancelled
+    return {m_hWnd, env_.fileDialog ? *env_.fileDialog : none, prompt_,
+            [](int id) { return resources::LanguageString(id); }};
+}
+
+bool DeviceMainDlg::MessagePrompt::AskYesNo(platform::Hwnd, const std::string& title, const std::string& text)
+{
+    return w_.ShowMessage(text, title, kMessageQuestion) == kMessageConfirmed;
+}
+
+void DeviceMainDlg::MessagePrompt::Tell(platform::Hwnd, const std::string& title, const std::string& text)
+{
+    w_.ShowMessage(text, title, kMessageInfo);
+}
+
 void DeviceMainDlg::ImportProfileFile()
 {
-    // The file dialog and the profile file reader are wired in here.
     ++profileImportsAsked_;
+    if (store::ImportProfileFromFile(FileTransfer(), store_, currentProfile_, false) != store::TransferOutcome::Done)
+        return;
+    // The imported settings go to the mouse; the pages show them.
+    QueueTask(currentDeviceType_ > 200 ? 22 : device::kTaskWriteEverything);
+    for (auto& page : pages_)
+        if (page) page->Refresh();
+    UpdateProfileButton();
 }
 
 void DeviceMainDlg::ExportProfileFile(int profile)
 {
-    // The file dialog and the profile file writer are wired in here.
     lastProfileExportAsked_ = profile;
+    store::ExportProfileToFile(FileTransfer(), store_, profile, false);
 }
 
 }  // namespace kestry::app

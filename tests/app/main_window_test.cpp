@@ -393,3 +393,50 @@ TEST_F(MainWindowTest, ButtonPressesOnTheMouseRunTheirActionsOnTheComputer)
 
 }  // namespace
 }  // namespace kestry::apptest
+
+namespace kestry::apptest {
+namespace {
+
+// The profile pop-up's export and import: the file dialog chooses, the file holds the profile,
+// and an import puts it back into the current profile and sends it to the mouse.
+TEST_F(MainWindowTest, ProfileFileExportAndImportThroughTheFileDialog)
+{
+    Setup("cable");
+    Open();
+    const int profile = window->CurrentProfile();
+    store::ConfigStore& store = window->Store();
+    ASSERT_TRUE(store.SetConfigValue(profile, "report_rate", "1"));
+    const std::string path = ::testing::TempDir() + "km-profile-export.xml";
+    std::filesystem::remove(path);
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 2, profile);
+    Pump();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(store.SetConfigValue(profile, "report_rate", "3"));
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 1, 0);
+    Pump();
+    EXPECT_EQ(store.GetConfigInt(profile, "report_rate"), 1);
+    EXPECT_EQ(window->Worker()->PendingTasks(), 1u);  // task 5: the profile to the mouse
+    TakeWire();
+    Settle();
+    bool sentRate = false;
+    for (const std::string& report : TakeWire()) sentRate |= report.rfind("06 13 02 00 00 02 01", 0) == 0;
+    EXPECT_TRUE(sentRate);
+
+    // A file that is not a profile: the user is told, nothing changes.
+    {
+        std::ofstream other(path);
+        other << "<?xml version=\"1.0\"?><notaprofile/>";
+    }
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 1, 0);
+    Pump();
+    EXPECT_EQ(store.GetConfigInt(profile, "report_rate"), 1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().kind, 0);
+}
+
+}  // namespace
+}  // namespace kestry::apptest
