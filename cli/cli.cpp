@@ -5,6 +5,7 @@
 
 #include "cli/cli_internal.h"
 #include "cli/cli_store.h"
+#include "kestry_version.h"
 #include "platform/core/paths.h"
 #include "platform/settings/keyfile_settings_store.h"
 #include "resources/config_reader.h"
@@ -15,6 +16,7 @@ namespace kestry::cli {
 const char kUsage[] =
     "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] [--db PATH]\n"
     "                        COMMAND\n"
+    "       kestry-mouse-cli --version | -h | --help\n"
     "commands:\n"
     "  list            one line per supported device interface\n"
     "  query           read versions, battery, DPI levels and stored settings of the current device,\n"
@@ -197,6 +199,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.simLog = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
+        } else if (a == "--version") {
+            o.command = "version";
         } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1) &&
                    o.command != "assign") {
             err << "kestry-mouse-cli: unknown option " << a << "\n";
@@ -236,6 +240,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (o.command == "help") {
         out << kUsage;
+        return kExitOk;
+    }
+    if (o.command == "version") {
+        out << "kestry-mouse-cli " << kVersion << "\n";
         return kExitOk;
     }
     const bool hasSub = HasSubcommands(o.command);
