@@ -16,7 +16,9 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/startup/app_options.h"
 #include "app/startup/dpi_rule.h"
+#include "app/startup/headless_run.h"
 #include "device/hid_device_manager.h"
+#include "kestry_version.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
@@ -86,13 +88,6 @@ private:
     std::thread thread_;
 };
 
-std::string ProgramVersion(const std::string& programFolder)
-{
-    resources::DeviceConfig config;
-    resources::ReadConfigXml(resources::ConfigFilePath(programFolder), "", config);
-    return config.version.empty() ? "unknown" : config.version;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,9 +105,10 @@ int main(int argc, char** argv)
     }
     const std::string programFolder = platform::ProgramFolder();
     if (options.version) {
-        std::printf("Kestry Mouse %s\n", ProgramVersion(programFolder).c_str());
+        std::printf("kestry-mouse %s\n", kVersion);
         return 0;
     }
+    if (options.headless) return app::RunHeadlessScreenshot(options, programFolder);
 
     // SDL must leave the exit signals to us; they are blocked before any thread starts.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);

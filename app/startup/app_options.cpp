@@ -4,7 +4,7 @@ namespace kestry::app {
 
 const char kAppUsage[] =
     "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
-    "                    [--quit] [--help] [--version]\n"
+    "                    [--quit] [-h | --help] [--version]\n"
     "  -autorun       start in the background: only the notification-area icon is shown\n"
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
@@ -14,6 +14,9 @@ const char kAppUsage[] =
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
     "  --simulate-updates      with --simulate: a server of the program's own offers newer firmware\n"
     "  --quit         ask the running Kestry Mouse to exit\n"
+    "  --headless --screenshot FILE\n"
+    "                 draw the main window without a screen (on the simulated devices, with a\n"
+    "                 database in memory unless --db names one) and write it to FILE as PNG\n"
     "A second start shows the window of the one that runs.\n";
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
@@ -58,6 +61,14 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
                 error = "--download-ca needs a file";
                 return false;
             }
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
+            o.screenshot = a == "--screenshot" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(13);
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file";
+                return false;
+            }
         } else if (a == "--simulate-updates") {
             o.simulatedUpdates = true;
         } else {
@@ -67,6 +78,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (o.simLog && !o.simulate) {
         error = "--sim-log needs --simulate";
+        return false;
+    }
+    if (o.headless != !o.screenshot.empty()) {
+        error = "--headless and --screenshot FILE go together";
         return false;
     }
     if (o.simulatedUpdates && !o.simulate) {

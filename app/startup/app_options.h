@@ -18,7 +18,9 @@ struct AppOptions {
     std::string dbPath;                         // another database file
     std::optional<std::string> downloadServer;  // the firmware download server ("" turns checks off)
     std::string downloadCaFile;                 // certificates to trust instead of the system's
-    bool simulatedUpdates = false;              // with --simulate: a loopback server offering newer firmware
+    bool simulatedUpdates = false;
+    bool headless = false;   // no screen: draw the window once and write it to `screenshot`
+    std::string screenshot;  // with --simulate: a loopback server offering newer firmware
 };
 
 extern const char kAppUsage[];
