@@ -17,9 +17,11 @@
 #include "app/startup/app_options.h"
 #include "app/startup/dpi_rule.h"
 #include "device/hid_device_manager.h"
+#include "platform/capture/input_capture.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/filedialog/file_dialog.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/hotplug.h"
 #include "platform/instance/instance.h"
@@ -166,6 +168,8 @@ int main(int argc, char** argv)
         udev = platform::CreateUdevHotplugMonitor();
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+    std::unique_ptr<platform::IInputCapture> capture = platform::MakeXInputCapture();
+    std::unique_ptr<platform::IFileDialog> fileDialog = platform::MakeDesktopFileDialog(ws);
 
     app::MainWindowEnv env;
     env.clock = &platform::SystemClock();
@@ -175,6 +179,8 @@ int main(int argc, char** argv)
     env.settings = &settingsStore;
     env.tray = tray.get();
     env.shell = shell.get();
+    env.capture = capture.get();
+    env.fileDialog = fileDialog.get();
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;
     env.dbPath = options.dbPath;

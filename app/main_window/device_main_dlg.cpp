@@ -136,6 +136,9 @@ void DeviceMainDlg::ReadDescriptions()
     for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
     worker_->SetModeDescriptions(std::move(modes));
+    // The buttons and texts show what the store holds before any device is read.
+    GetPage(PageId::Keys)->Refresh();
+    GetPage(PageId::Texts)->Refresh();
 }
 
 void DeviceMainDlg::ReadDeviceDescription()

@@ -32,7 +32,10 @@ struct FrameClick {
 
 LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LParam lParam)
 {
-    if (id == kIdTabBar) return OnTabSelected(static_cast<int>(wParam));
+    if (id == kIdTabBar) {
+        EndInputCapture(true);  // a key field's capture ends with its page
+        return OnTabSelected(static_cast<int>(wParam));
+    }
     static constexpr FrameClick kClicks[] = {
         {kIdDeviceList, &DeviceMainDlg::OnDeviceSelected},
         {kIdClose, &DeviceMainDlg::OnCloseButton},
@@ -170,6 +173,11 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case kMsgRunPosted:
             uiQueue_.RunAll();
             return 0;
+        case WM_INPUT:
+            return OnRawInput();
+        case WM_SHOWWINDOW:
+            if (!wParam) EndInputCapture();  // no capture for a hidden window
+            break;
         case WM_TIMER:
             if (wParam == kStartTimer) {
                 KillTimer(kStartTimer);
@@ -206,6 +214,7 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             ApplyLanguageTexts();
             break;
         case WM_DESTROY:
+            StopInputCapture();
             // The worker calls the controls; it ends before they go.
             uiQueue_.Close();
             if (worker_) worker_->Stop();

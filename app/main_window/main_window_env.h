@@ -7,7 +7,9 @@
 
 namespace kestry::platform {
 class IClock;
+class IFileDialog;
 class IHotplugMonitor;
+class IInputCapture;
 class ISettingsStore;
 class IShell;
 class ITray;
@@ -33,6 +35,8 @@ struct MainWindowEnv {
     platform::ISettingsStore* settings = nullptr;
     platform::ITray* tray = nullptr;  // null: no notification-area icon
     platform::IShell* shell = nullptr;
+    platform::IInputCapture* capture = nullptr;   // null: keys are not captured
+    platform::IFileDialog* fileDialog = nullptr;  // null: no file chooser
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')
