@@ -97,13 +97,4 @@ std::span<const int> KeyboardModeKeys(int mode)
     return mode >= 1 && mode <= kKeyboardModes ? kModeKeys[mode - 1] : std::span<const int>{};
 }
 
-int KeyboardModeOfKey(int usage)
-{
-    for (int m = 2; m <= kKeyboardModes; ++m) {
-        const auto keys = kModeKeys[m - 1];
-        if (std::find(keys.begin(), keys.end(), usage) != keys.end()) return m;
-    }
-    return 0;
-}
-
 }  // namespace kestry::app

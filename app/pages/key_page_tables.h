@@ -49,8 +49,6 @@ inline constexpr int kKeyboardModes = 7;
 inline constexpr int kKeyboardModeCaptured = 1;
 int KeyboardModeText(int mode);
 std::span<const int> KeyboardModeKeys(int mode);
-// The mode whose list holds the usage (2 to 7); 0 when none does.
-int KeyboardModeOfKey(int usage);
 
 // How a button plays its macro: one of the mouse's three play modes (1 to
 // 3, with a second value of 1), or a number of plays (0, the count in the

@@ -112,7 +112,10 @@ private:
     std::string ShownCaption(int index, const std::string& text) const;
 
     // The editor.
+    // A fresh editor for the kind: its lists filled, nothing chosen yet.
     void ShowKind(int kind);
+    // The kind's controls at their places, the others hidden; the lists keep their items.
+    void ArrangeKind(int kind);
     void FillEditor(const store::KeyAssignmentRecord& record);
     void ShowKeyboardMode(int mode);
     void FillValues(int kind, long mode);

@@ -312,10 +312,13 @@ TEST_F(KeysPageTest, StoredAssignmentsShowInTheEditor)
     put(2, 2, 0x1E, kModCtrl | kModWin, 0, "Ctrl + Win + 1");
     put(3, 5, macro, 42, 0, "Macro 3");
     put(4, 7, 8, 0, 0, "Redo");
+    const int gone = window->Store().AddMacro("Macro 9");
+    put(7, 5, gone, 1, 3, "Macro 9");
+    window->Store().DeleteMacro(gone);
     window->RefreshPages(device::kPageKeys);
     window->RunPosted();
     EXPECT_EQ(Caption(2), "Ctrl + Win + 1");
-    EXPECT_EQ(Caption(7), Text(907));  // no row: the description's default
+    EXPECT_EQ(Caption(1), Text(151));  // no row: the description's default
 
     ClickButton(2);
     EXPECT_EQ(Kinds().GetCurData(), kKindKeyboard);
@@ -336,6 +339,16 @@ TEST_F(KeysPageTest, StoredAssignmentsShowInTheEditor)
     EXPECT_EQ(Kinds().GetCurData(), kKindShortcut);
     EXPECT_EQ(Mode().GetCurData(), 1);  // Redo is an editing shortcut
     EXPECT_EQ(Values().GetCurData(), 8);
+
+    // A macro that is gone: no other macro takes its place, and Apply asks for one.
+    ClickButton(7);
+    EXPECT_EQ(Kinds().GetCurData(), kKindMacro);
+    EXPECT_EQ(Mode().GetCurSel(), -1);
+    EXPECT_TRUE(Control<ui::CRadioButton>(kIdRepeatMode1 + 2)->GetCheck());
+    Click(kIdKeyApply);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, Text(1009));
+    EXPECT_EQ(Stored(7).macroValue, gone);
 }
 
 TEST_F(KeysPageTest, NothingValidToStoreIsRefusedAndTheOldRowKept)

@@ -15,8 +15,8 @@
 #include "tests/app/key_page_fixture.h"
 #include "ui/controls/macro_list.h"
 #include "ui/controls/mcombo_box.h"
-#include "ui/controls/mouse_ctrl.h"
 #include "ui/controls/medit.h"
+#include "ui/controls/mouse_ctrl.h"
 #include "ui/controls/mtab_ctrl.h"
 #include "ui/controls/mtext.h"
 
@@ -72,10 +72,7 @@ protected:
         window->RunPosted();
         Pump();
     }
-    std::string Zh(int id)
-    {
-        return resources::LookupLanguageText(BinFolder() + "language/2052.lan", id);
-    }
+    std::string Zh(int id) { return resources::LookupLanguageText(BinFolder() + "language/2052.lan", id); }
     void SwitchLanguage(int language)
     {
         resources::SetCurrentLanguage(language);
