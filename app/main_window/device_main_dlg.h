@@ -146,7 +146,7 @@ public:
     float VerticalScale() const override { return vscale_; }
     platform::IFileDialog* FileDialog() override { return env_.fileDialog; }
     bool StartInputCapture(int mode) override;
-    void StopInputCapture() override;
+    void StopInputCapture(int mode) override;
 
     // ---- Global input capture (main_window_input.cpp) ----
     int CaptureMode() const { return captureMode_; }
@@ -200,6 +200,7 @@ private:
 
     // Window messages.
     ui::LResult OnRawInput();
+    void StopCapture();
     // Ends the capture from the window's side (tab change, hidden window,
     // closed pop-ups, exit) and closes the field it fed; `keyFieldsOnly`
     // leaves a macro recording running.

@@ -214,7 +214,7 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             ApplyLanguageTexts();
             break;
         case WM_DESTROY:
-            StopInputCapture();
+            StopCapture();
             // The worker calls the controls; it ends before they go.
             uiQueue_.Close();
             if (worker_) worker_->Stop();

@@ -23,7 +23,9 @@ bool IsModifierKey(int code)
 
 bool DeviceMainDlg::StartInputCapture(int mode)
 {
-    StopInputCapture();  // one capture at a time
+    // One capture at a time: another page's use of it ends as if the window had ended it.
+    if (capture_ && captureMode_ != mode) EndInputCapture();
+    StopCapture();
     IWindowSystem* ws = ui::Manager::GetWindowSystem();
     if (!env_.capture || !ws || exiting_ || !IsLive()) return false;
     auto session = std::make_unique<CaptureSession>(*env_.capture, *ws, m_hWnd);
@@ -38,7 +40,12 @@ bool DeviceMainDlg::StartInputCapture(int mode)
     return true;
 }
 
-void DeviceMainDlg::StopInputCapture()
+void DeviceMainDlg::StopInputCapture(int mode)
+{
+    if (captureMode_ == mode) StopCapture();
+}
+
+void DeviceMainDlg::StopCapture()
 {
     if (capture_) capture_->Stop();
     capture_.reset();
@@ -49,7 +56,7 @@ void DeviceMainDlg::EndInputCapture(bool keyFieldsOnly)
 {
     const int mode = captureMode_;
     if (!capture_ || (keyFieldsOnly && mode == kCaptureModeRecording)) return;
-    StopInputCapture();
+    StopCapture();
     if (mode == kCaptureModeKeyField) {
         if (auto* keys = dynamic_cast<KeysPage*>(GetPage(PageId::Keys))) keys->CloseKeyField();
     } else if (auto* macros = dynamic_cast<MacrosPage*>(GetPage(PageId::Macros))) {

@@ -409,7 +409,7 @@ void KeysPage::OnKeyField(uint32_t code)
         if (keyHint_) keyHint_->SetTitle(host_.Text(captureFailed_ ? kTextNoCapture : kTextKeyHint));
     } else if (code == ui::kNotifyEditClose) {
         // Another program taking the focus leaves the field open: it still captures.
-        if (!keyField_->IsOpen()) host_.StopInputCapture();
+        if (!keyField_->IsOpen()) host_.StopInputCapture(kCaptureModeKeyField);
     }
 }
 

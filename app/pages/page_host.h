@@ -71,10 +71,12 @@ public:
     // The file chooser, modal on the window; null when the program has none.
     virtual platform::IFileDialog* FileDialog() = 0;
 
-    // The global capture of keys and buttons (only one runs): its events go
-    // where `mode` says until StopInputCapture. False when it cannot run.
+    // The global capture of keys and buttons (only one runs; a start ends
+    // another page's): its events go where `mode` says until it is stopped.
+    // False when it cannot run.
     virtual bool StartInputCapture(int mode) = 0;
-    virtual void StopInputCapture() = 0;
+    // Ends the capture of `mode` when that is the one running.
+    virtual void StopInputCapture(int mode) = 0;
 };
 
 }  // namespace kestry::app

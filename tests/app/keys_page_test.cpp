@@ -582,6 +582,27 @@ TEST_F(KeysPageTest, TheCaptureEndsWheneverItsFieldDoes)
     EXPECT_FALSE(capture.IsRunning());
 }
 
+TEST_F(KeysPageTest, OnlyOneCaptureRunsAndEachOwnerStopsOnlyItsOwn)
+{
+    OpenKeys();
+    ClickButton(2);
+    ChooseKind(kKindKeyboard);
+    // The macro page's key field takes the capture: the keys page's field closes.
+    OpenKeyField();
+    ASSERT_TRUE(window->StartInputCapture(kCaptureModeInsertKey));
+    EXPECT_FALSE(Field(kIdKeyField)->GetInplaceEdit().IsOpen());
+    EXPECT_EQ(window->CaptureMode(), kCaptureModeInsertKey);
+    EXPECT_TRUE(capture.IsRunning());
+    // A recording keeps running when the keys page ends a capture that is not its own.
+    window->StartInputCapture(kCaptureModeRecording);
+    window->StopInputCapture(kCaptureModeKeyField);
+    EXPECT_EQ(window->CaptureMode(), kCaptureModeRecording);
+    window->TabBar()->SetSelectItem(kTabDpi);  // a tab change ends key fields only
+    EXPECT_EQ(window->CaptureMode(), kCaptureModeRecording);
+    window->StopInputCapture(kCaptureModeRecording);
+    EXPECT_FALSE(capture.IsRunning());
+}
+
 TEST_F(KeysPageTest, WithoutACaptureTheFieldSaysSo)
 {
     capture.failStarts = 2;
