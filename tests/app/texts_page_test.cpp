@@ -250,11 +250,19 @@ TEST_F(TextsPageTest, TheContentIsLimitedAndCountedInUtf16Units)
     ChooseRow(1);
     TypeContent("\xF0\x9F\x98\x80", 100);  // one character outside the basic plane: two units
     EXPECT_EQ(Counter(), "2/500");
+
     TypeContent(std::string(600, 'x'));
     EXPECT_EQ(Utf16Length(Content().GetEditText()), 500u);
     EXPECT_EQ(Counter(), "500/500");
     Click(kIdSaveText);
     EXPECT_EQ(Utf16Length(StoredContent(Texts()[1].textId)), 500u);
+
+    TypeContent("", 480);
+    Type("\nSee you soon.");
+    Screenshot("texts-typing");
+    DoubleClickAt(RowPoint(1));
+    ASSERT_TRUE(List().IsEditVisible());
+    Screenshot("texts-renaming");
 }
 
 TEST_F(TextsPageTest, RefreshesKeepAChangedContentAndTheChosenText)
