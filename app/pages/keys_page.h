@@ -96,6 +96,7 @@ private:
         long mode = 0;
         int value = 0;
         int key = 0;
+        bool unsupportedKey = false;
         int modifiers = 0;
         int repeat = -1;
         std::string count, entry, program;

@@ -348,7 +348,8 @@ KeysPage::EditorState KeysPage::ReadEditor() const
     s.kind = kinds_->GetSelectItem() >= 0 ? kinds_->GetCurData() : -1;
     s.mode = mode_->GetCurSel() >= 0 ? mode_->GetCurData() : 0;
     s.value = values_->GetSelectItem() >= 0 ? values_->GetCurData() : 0;
-    s.key = keyUsage_ | (keyUnsupported_ ? 0x10000 : 0);
+    s.key = keyUsage_;
+    s.unsupportedKey = keyUnsupported_;
     s.modifiers = Modifiers();
     s.repeat = RepeatMode();
     if (count_) s.count = count_->GetEditText();
