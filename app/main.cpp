@@ -19,6 +19,7 @@
 #include "app/startup/headless_run.h"
 #include "device/hid_device_manager.h"
 #include "kestry_version.h"
+#include "platform/capture/input_capture.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestry-mouse: %s\n", serverError.c_str());
         return 2;
     }
+    std::unique_ptr<platform::IInputCapture> capture = platform::MakeXInputCapture();
 
     app::MainWindowEnv env;
     env.downloadServer = *server;
@@ -202,6 +204,7 @@ int main(int argc, char** argv)
     env.tray = tray.get();
     env.shell = shell.get();
     env.textOutput = textOutput.get();
+    env.capture = capture.get();
     env.fileDialog = fileDialog.get();
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;

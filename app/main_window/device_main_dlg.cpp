@@ -146,6 +146,9 @@ void DeviceMainDlg::ReadDescriptions()
     upgradeOptions.userDataFolder = env_.userDataFolder;
     upgradeOptions.simulate = env_.simulated;
     upgrade_ = std::make_unique<UpgradeHost>(*this, std::move(upgradeOptions));
+    // The buttons and texts show what the store holds before any device is read.
+    GetPage(PageId::Keys)->Refresh();
+    GetPage(PageId::Texts)->Refresh();
 }
 
 void DeviceMainDlg::ReadDeviceDescription()

@@ -12,6 +12,7 @@
 #include "device/device_window.h"
 #include "device/device_worker.h"
 #include "device/key_tasks.h"
+#include "platform/capture/capture_session.h"
 #include "resources/device_description.h"
 #include "resources/device_file_reader.h"
 #include "resources/user_settings.h"
@@ -126,11 +127,11 @@ public:
     UpgradeHost* Upgrade() { return upgrade_.get(); }
     ui::CDeviceList* DeviceList() { return list_; }
     ui::MTabCtrl* TabBar() { return tabs_; }
-    Page* GetPage(PageId id) { return pages_[static_cast<size_t>(id)].get(); }
+    Page* GetPage(PageId id) override { return pages_[static_cast<size_t>(id)].get(); }
     int CurrentDeviceTypeOfWindow() const { return currentDeviceType_; }
     const std::string& SoftwareVersion() const { return softwareVersion_; }
     // The buttons and picture of the current device's description file.
-    const resources::DeviceLayout& DeviceLayout() const { return deviceLayout_; }
+    const resources::DeviceLayout& DeviceLayout() const override { return deviceLayout_; }
     // Runs the work the worker handed to the UI thread.
     void RunPosted() { uiQueue_.RunAll(); }
     // The profile pop-up and the pairing dialog while they are open, else null.
@@ -158,6 +159,14 @@ public:
     const std::string& FontName1() const override { return fontName1_; }
     const std::string& FontName2() const override { return fontName2_; }
     float VerticalScale() const override { return vscale_; }
+    platform::IFileDialog* FileDialog() override { return env_.fileDialog; }
+    bool StartInputCapture(int mode) override;
+    void StopInputCapture(int mode) override;
+
+    // ---- Global input capture (main_window_input.cpp) ----
+    int CaptureMode() const { return captureMode_; }
+    int CapturedKey() const { return capturedKey_; }
+    const std::string& CapturedKeyName() const { return capturedKeyName_; }
 
     // ---- IDeviceWindow (worker thread) ----
     void DeviceListClearStates() override;
@@ -223,6 +232,12 @@ private:
     void RunPairingDialog();
 
     // Window messages.
+    ui::LResult OnRawInput();
+    void StopCapture();
+    // Ends the capture from the window's side (tab change, hidden window,
+    // closed pop-ups, exit) and closes the field it fed; `keyFieldsOnly`
+    // leaves a macro recording running.
+    void EndInputCapture(bool keyFieldsOnly = false);
     void OnTrayNotify(ui::LParam mouseMessage);
     void ShowTrayMenu();
     void OnWindowReady();
@@ -271,6 +286,12 @@ private:
     int lastProfileExportAsked_ = 0;
     std::string mouseVersionLabel_, receiverVersionLabel_;
     int trayMenuX_ = 0, trayMenuY_ = 0;
+
+    // Global input capture: the running session, what it feeds, and the last key taken.
+    std::unique_ptr<platform::CaptureSession> capture_;
+    int captureMode_ = kCaptureModeNone;
+    int capturedKey_ = 0;
+    std::string capturedKeyName_;
 
     // Frame controls (owned by the dialog).
     ui::MPicture* captionBar_ = nullptr;

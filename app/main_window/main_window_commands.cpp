@@ -34,7 +34,10 @@ struct FrameClick {
 
 LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LParam lParam)
 {
-    if (id == kIdTabBar) return OnTabSelected(static_cast<int>(wParam));
+    if (id == kIdTabBar) {
+        EndInputCapture(true);  // a key field's capture ends with its page
+        return OnTabSelected(static_cast<int>(wParam));
+    }
     static constexpr FrameClick kClicks[] = {
         {kIdDeviceList, &DeviceMainDlg::OnDeviceSelected},
         {kIdClose, &DeviceMainDlg::OnCloseButton},
@@ -184,6 +187,11 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case kMsgRunPosted:
             uiQueue_.RunAll();
             return 0;
+        case WM_INPUT:
+            return OnRawInput();
+        case WM_SHOWWINDOW:
+            if (!wParam) EndInputCapture();  // no capture for a hidden window
+            break;
         case WM_TIMER:
             if (wParam == kStartTimer) {
                 KillTimer(kStartTimer);
@@ -225,6 +233,7 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             OnProfileResult(wParam, lParam);
             return 0;
         case WM_DESTROY:
+            StopCapture();
             // The worker calls the controls; it ends before they go.
             uiQueue_.Close();
             if (worker_) worker_->Stop();

@@ -120,7 +120,10 @@ void DeviceMainDlg::RefreshPages(unsigned pageMask)
     platform::TraceF("km: refresh pages 0x%x of profile %d", pageMask, currentProfile_.load());
     uiQueue_.Post([this, pageMask] {
         if (pageMask & device::kPageKeys) GetPage(PageId::Keys)->Refresh();
-        if (pageMask & device::kPageMacros) GetPage(PageId::Macros)->Refresh();
+        if (pageMask & device::kPageMacros) {
+            GetPage(PageId::Macros)->Refresh();
+            GetPage(PageId::Texts)->Refresh();  // after the macro list, as its load does
+        }
         if (pageMask & device::kPagePerformance) {
             GetPage(PageId::Dpi)->Refresh();
             GetPage(PageId::Performance)->Refresh();

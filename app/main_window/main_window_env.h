@@ -9,6 +9,7 @@ namespace kestry::platform {
 class IClock;
 class IFileDialog;
 class IHotplugMonitor;
+class IInputCapture;
 class ISettingsStore;
 class IShell;
 class ITextOutput;
@@ -37,6 +38,7 @@ struct MainWindowEnv {
     platform::IShell* shell = nullptr;
     platform::ITextOutput* textOutput = nullptr;  // types a button's text; null: nothing is typed
     platform::IFileDialog* fileDialog = nullptr;  // opening and saving profile, macro and program files
+    platform::IInputCapture* capture = nullptr;   // null: keys are not captured
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')

@@ -109,6 +109,7 @@ void DeviceMainDlg::CloseTransientWindowsNow()
     if (waitDlg_ && waitDlg_->IsLive()) waitDlg_->PostMessageW(WM_CLOSE, 0, 0);
     for (auto& page : pages_)
         if (page) page->CloseTransient();
+    EndInputCapture();
 }
 
 // ---------------------------------------------------------------- language

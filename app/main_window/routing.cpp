@@ -18,7 +18,7 @@ constexpr Route kRoutes[] = {
     {75, PageId::Keys, kClicks},
     {76, PageId::Keys, kClicks},
     {77, PageId::Keys, kAll},
-    {82, PageId::Keys, kClicks},
+    {82, PageId::Keys, kAll},  // a press beside the buttons clears the picture's selection
     {94, PageId::Keys, kAll},
     {95, PageId::Keys, kClicks},
     // DPI and performance.

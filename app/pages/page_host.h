@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/pages/page.h"
 #include "platform/gfx/colour.h"
 
 namespace kestry::store {
@@ -10,7 +11,11 @@ class ConfigStore;
 struct FileTransferContext;
 }  // namespace kestry::store
 namespace kestry::platform {
+class IFileDialog;
 class IShell;
+}  // namespace kestry::platform
+namespace kestry::resources {
+struct DeviceLayout;
 }
 namespace kestry::ui {
 class MDialog;
@@ -18,6 +23,15 @@ class MPanel;
 }  // namespace kestry::ui
 
 namespace kestry::app {
+
+// What the window's global input capture feeds: nothing, the macro recorder,
+// the keys page's key field, or the macro page's key field.
+enum CaptureMode : int {
+    kCaptureModeNone = 0,
+    kCaptureModeRecording = 1,
+    kCaptureModeKeyField = 10,
+    kCaptureModeInsertKey = 12,
+};
 
 // What the main window gives its pages. UI thread only.
 class IPageHost {
@@ -53,6 +67,20 @@ public:
     virtual const std::string& FontName1() const = 0;
     virtual const std::string& FontName2() const = 0;
     virtual float VerticalScale() const = 0;
+
+    // The buttons and picture of the current device's description file.
+    virtual const resources::DeviceLayout& DeviceLayout() const = 0;
+    // Another page of the window, for pages that keep each other's lists current.
+    virtual Page* GetPage(PageId id) = 0;
+    // The file chooser, modal on the window; null when the program has none.
+    virtual platform::IFileDialog* FileDialog() = 0;
+
+    // The global capture of keys and buttons (only one runs; a start ends
+    // another page's): its events go where `mode` says until it is stopped.
+    // False when it cannot run.
+    virtual bool StartInputCapture(int mode) = 0;
+    // Ends the capture of `mode` when that is the one running.
+    virtual void StopInputCapture(int mode) = 0;
 };
 
 }  // namespace kestry::app

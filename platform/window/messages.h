@@ -41,6 +41,7 @@ inline constexpr uint32_t WM_NCHITTEST = 0x0084;
 inline constexpr uint32_t WM_NCPAINT = 0x0085;
 inline constexpr uint32_t WM_NCACTIVATE = 0x0086;
 inline constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr uint32_t WM_INPUT = 0x00FF;  // a packet of the global input capture waits
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr uint32_t WM_KEYUP = 0x0101;
 inline constexpr uint32_t WM_CHAR = 0x0102;

@@ -117,7 +117,7 @@ TEST(KeyTables, TranslateBetweenKeysUsagesBitsAndNames)
         const char* name;
     } names[] = {{0x04, "A"},   {0x27, "0"},  {0x28, "Enter"},   {0x58, "Enter"}, {0x31, "\\"},
                  {0x45, "F12"}, {0x54, "//"}, {0x63, "Num Del"}, {0xE0, "Ctrl"},  {0xE3, "Windows"},
-                 {0xE7, ""},    {0x32, ""},   {0x68, ""}};
+                 {0xE7, ""},    {0x32, ""},   {0x68, "F13"},     {0x73, "F24"},   {0x74, ""}};
     for (const auto& n : names) EXPECT_EQ(UsageName(n.usage), n.name) << std::hex << n.usage;
     EXPECT_EQ(UsageFromName("page up"), 0x4B);
     EXPECT_EQ(UsageFromName("ctrl"), 0xE0);

@@ -266,6 +266,8 @@ void MEdit::RenderFace(Painter& p, int face, const Rect& faceRect)
     TextFormat format;
     format.vAlign = VAlign::Center;
     if (m_multiLine) {
+        // Vertical centring applies to single lines: wrapped text starts at the top, where the edit window shows it.
+        format.vAlign = VAlign::Top;
         format.wordWrap = true;
     } else {
         format.singleLine = true;
