@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/web_site.h"
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/startup/app_options.h"
@@ -24,7 +25,9 @@
 #include "platform/hid/hotplug.h"
 #include "platform/instance/instance.h"
 #include "platform/locale/locale.h"
+#include "platform/net/net.h"
 #include "platform/settings/keyfile_settings_store.h"
+#include "platform/settings/xdg_autorun.h"
 #include "platform/shell/shell.h"
 #include "platform/tray/tray.h"
 #include "resources/config_reader.h"
@@ -33,6 +36,8 @@
 #include "sim/sim_bus.h"
 #include "ui/window/manager.h"
 #include "ui/window/ui_session.h"
+#include "upgrade/self_update.h"
+#include "upgrade/server_layout.h"
 
 using namespace kestry;
 
@@ -82,6 +87,20 @@ private:
     std::thread thread_;
 };
 
+// The download server of update checks: the option over the user setting
+// over the build's. An address that is not one turns the checks off.
+std::string DownloadServer(const app::AppOptions& options, platform::ISettingsStore& settings)
+{
+    std::string error;
+    const std::optional<std::string> server = upgrade::ResolveDownloadServer(
+        upgrade::BuildDownloadServer(), settings.Read(upgrade::kDownloadServerSetting), options.downloadServer, &error);
+    if (!server) {
+        std::fprintf(stderr, "kestry-mouse: %s; update checks are off\n", error.c_str());
+        return {};
+    }
+    return *server;
+}
+
 std::string ProgramVersion(const std::string& programFolder)
 {
     resources::DeviceConfig config;
@@ -113,6 +132,7 @@ int main(int argc, char** argv)
     // SDL must leave the exit signals to us; they are blocked before any thread starts.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ExitSignals signals;
+    platform::InitNetwork();  // before any other thread
 
     // One instance: a later start shows the first one's window (or asks it to exit) and ends.
     std::unique_ptr<platform::IInstance> instance = platform::MakeInstance(kInstanceFolder);
@@ -166,6 +186,7 @@ int main(int argc, char** argv)
         udev = platform::CreateUdevHotplugMonitor();
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+    platform::XdgAutorun autorun;
 
     app::MainWindowEnv env;
     env.clock = &platform::SystemClock();
@@ -175,6 +196,14 @@ int main(int argc, char** argv)
     env.settings = &settingsStore;
     env.tray = tray.get();
     env.shell = shell.get();
+    env.autorun = &autorun;
+    env.downloadServer = DownloadServer(options, settingsStore);
+    env.makeUpdateSource = [ca = options.downloadCa]() -> std::unique_ptr<upgrade::IUpdateSource> {
+        platform::NetOptions net;
+        net.caFile = ca;
+        return std::make_unique<upgrade::NetUpdateSource>(platform::MakeCurlNet(net));
+    };
+    env.webSiteRoot = app::WebSiteRoot(app::BuildWebSiteHost());
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;
     env.dbPath = options.dbPath;

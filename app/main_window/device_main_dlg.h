@@ -187,6 +187,7 @@ private:
     ui::LResult OnMouseSettings();
     ui::LResult OnTextsShortcut();
     ui::LResult OnMinimiseButton();
+    ui::LResult OnSettingsButton();
     ui::LResult Handled() { return 1; }
 
     // Window messages.

@@ -42,8 +42,8 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
         {234, &DeviceMainDlg::OnMouseSettings},
         {88, &DeviceMainDlg::OnTextsShortcut},
         {kIdMinimise, &DeviceMainDlg::OnMinimiseButton},
-        // Settings dialog, pairing, firmware upgrades and the unused 78 to 81: handled, nothing else yet.
-        {kIdSettingsButton, &DeviceMainDlg::Handled},
+        {kIdSettingsButton, &DeviceMainDlg::OnSettingsButton},
+        // Pairing, firmware upgrades and the unused 78 to 81: handled, nothing else yet.
         {kIdPairing, &DeviceMainDlg::Handled},
         {248, &DeviceMainDlg::Handled},
         {241, &DeviceMainDlg::Handled},
@@ -199,6 +199,10 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case WM_COMMAND:
             if (wParam == kCommandExit) {
                 ExitProgram();
+                return 0;
+            }
+            if (wParam == kCommandSettings) {
+                OnSettingsButton();
                 return 0;
             }
             break;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/window/window_types.h"
 
 namespace kestry::platform {
+class IAutorun;
 class IClock;
 class IHotplugMonitor;
 class ISettingsStore;
@@ -17,6 +19,9 @@ class HidDeviceManager;
 }
 namespace kestry::sim {
 class SimBus;
+}
+namespace kestry::upgrade {
+class IUpdateSource;
 }
 
 namespace kestry::app {
@@ -33,6 +38,14 @@ struct MainWindowEnv {
     platform::ISettingsStore* settings = nullptr;
     platform::ITray* tray = nullptr;  // null: no notification-area icon
     platform::IShell* shell = nullptr;
+    platform::IAutorun* autorun = nullptr;  // start at login; null: the settings dialog cannot change it
+
+    // The download server ("https://host/"); empty: no update checks.
+    std::string downloadServer;
+    // A fresh transfer source for each update the user starts; empty: no update checks.
+    std::function<std::unique_ptr<upgrade::IUpdateSource>()> makeUpdateSource;
+    // The maker's web site ("https://host/"); empty: the settings dialog's links are off.
+    std::string webSiteRoot;
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')

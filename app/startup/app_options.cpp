@@ -4,12 +4,15 @@ namespace kestry::app {
 
 const char kAppUsage[] =
     "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
-    "                    [--quit] [--help] [--version]\n"
+    "                    [--download-server URL] [--download-ca FILE] [--quit] [--help] [--version]\n"
     "  -autorun       start in the background: only the notification-area icon is shown\n"
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --db PATH      use another database file\n"
+    "  --download-server URL  the download server of update checks (default: the setting \"download_server\",\n"
+    "                 else the build's; empty turns the checks off)\n"
+    "  --download-ca FILE     trust the certificates in FILE instead of the system's\n"
     "  --quit         ask the running Kestry Mouse to exit\n"
     "A second start shows the window of the one that runs.\n";
 
@@ -41,6 +44,18 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.dbPath = a == "--db" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
             if (o.dbPath.empty()) {
                 error = "--db needs a path";
+                return false;
+            }
+        } else if (a == "--download-server" || a.rfind("--download-server=", 0) == 0) {
+            if (a == "--download-server" && i + 1 >= args.size()) {
+                error = "--download-server needs an address";
+                return false;
+            }
+            o.downloadServer = a == "--download-server" ? args[++i] : a.substr(18);
+        } else if (a == "--download-ca" || a.rfind("--download-ca=", 0) == 0) {
+            o.downloadCa = a == "--download-ca" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
+            if (o.downloadCa.empty()) {
+                error = "--download-ca needs a file";
                 return false;
             }
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@ struct AppOptions {
     bool quit = false;      // ask a running instance to exit
     bool simulate = false;  // the simulated mouse and receiver instead of the machine's devices
     std::string simulateSetup = "cable";
-    bool simLog = false;  // print what the simulated devices receive
-    std::string dbPath;   // another database file
+    bool simLog = false;                        // print what the simulated devices receive
+    std::string dbPath;                         // another database file
+    std::optional<std::string> downloadServer;  // the download server ("" turns update checks off)
+    std::string downloadCa;                     // certificates to trust instead of the system's
 };
 
 extern const char kAppUsage[];
