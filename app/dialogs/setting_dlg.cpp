@@ -1,8 +1,6 @@
 #include "app/dialogs/setting_dlg.h"
 
-#include <cstdlib>
-#include <initializer_list>
-
+#include "app/dialogs/install_outcome.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/web_site.h"
 #include "app/main_window/main_window_messages.h"
@@ -60,9 +58,6 @@ enum : int {
     kTextChecksOff = 967,
     kTextChecking = 1020,
     kTextDownloading = 1021,
-    kTextNoInstaller = 1022,
-    kTextInstallerFailed = 1023,
-    kTextInstallByHand = 1024,
 };
 
 // The languages offered: the name each has in itself, and its id.
@@ -75,23 +70,6 @@ constexpr LanguageChoice kLanguages[] = {{"简体中文", resources::kLanguageCh
 
 constexpr int kLinkTexts[3] = {kTextLinkHome, kTextLinkMessage, kTextLinkQuestion};
 constexpr WebPage kLinkPages[3] = {WebPage::Home, WebPage::Message, WebPage::Question};
-
-// `format` with each "%s" replaced by the next argument, in turn. The
-// arguments are never read as formats.
-std::string Format(const std::string& format, std::initializer_list<std::string> args)
-{
-    std::string out;
-    auto arg = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && arg != args.end()) {
-            out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
 
 template <typename T>
 T* As(ui::MControl* c)
@@ -557,40 +535,23 @@ void SettingDlg::OnCheckResult(WParam, LParam lParam)
         return;
     }
     if (versionLabel_) versionLabel_->SetTitle(Text(kTextVersion) + ": v" + latest);
-    const std::string question = Format("%s:v%s, %s", {Text(kTextNewVersionFound), latest, Text(kTextUpdateNow)});
+    // "%s:v%s, %s"
+    const std::string question = Text(kTextNewVersionFound) + ":v" + latest + ", " + Text(kTextUpdateNow);
     if (Box(question, Text(kTextSoftwareUpdate), kMessageQuestion) == kMessageConfirmed && IsLive())
         StartUpdateTask(kSetTaskInstall);
 }
 
 void SettingDlg::OnInstallEnded()
 {
-    const upgrade::InstallOutcome outcome = LastInstall();
-    switch (outcome.result) {
-        case upgrade::InstallResult::Started:
-            // The installer replaces this program: leave through the main window's orderly exit.
-            DoOK();
-            if (IWindowSystem* ws = ui::Manager::GetWindowSystem(); ws && owner_)
-                ws->PostMessage(owner_, MSG_EXIT_REQUEST, 0, kExitRequestMagic);
-            return;
-        case upgrade::InstallResult::NoInstaller:
-        case upgrade::InstallResult::InstallerFailed: {
-            const size_t slash = outcome.installerPath.rfind('/');
-            std::string folder = outcome.installerPath.substr(0, slash == std::string::npos ? 0 : slash);
-            // The home folder as "~": the message box has room for a few lines only.
-            if (const char* home = std::getenv("HOME"); home && *home) {
-                const std::string prefix = std::string(home) + "/";
-                if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
-            }
-            const std::string file = outcome.installerPath.substr(slash == std::string::npos ? 0 : slash + 1);
-            const int reason =
-                outcome.result == upgrade::InstallResult::NoInstaller ? kTextNoInstaller : kTextInstallerFailed;
-            Box(Text(reason) + "\n" + Format(Text(kTextInstallByHand), {folder}) + "\nsudo apt install ./" + file,
-                Text(kTextSoftwareUpdate), kMessageInfo);
-            return;
-        }
-        default:
-            return;  // no package, a broken one, or stopped: nothing to show
-    }
+    const bool leave = TellInstallOutcome(
+        LastInstall(),
+        [this](const std::string& message, const std::string& title, int kind) { return Box(message, title, kind); },
+        [](int id) { return Text(id); });
+    if (!leave) return;
+    // The installer replaces this program: leave through the main window's orderly exit.
+    DoOK();
+    if (IWindowSystem* ws = ui::Manager::GetWindowSystem(); ws && owner_)
+        ws->PostMessage(owner_, MSG_EXIT_REQUEST, 0, kExitRequestMagic);
 }
 
 void SettingDlg::OnDestroyMessage(Hwnd hwnd)

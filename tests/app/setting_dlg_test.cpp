@@ -58,12 +58,6 @@ public:
 // server in memory.
 class SettingDlgTest : public MainWindowTest {
 protected:
-    SettingDlgTest()
-    {
-        auto owned = std::make_unique<FakeUpdateSource>();
-        source = owned.get();
-        pendingSource_ = std::move(owned);
-    }
     ~SettingDlgTest() override
     {
         dialog.reset();
@@ -82,7 +76,9 @@ protected:
         e.softwareBaseUrl = kBase;
         e.tempFolder = temp_.Path() + "temp/";
         e.webSiteRoot = kSite;
-        e.makeUpdateSource = [this]() -> std::unique_ptr<upgrade::IUpdateSource> { return std::move(pendingSource_); };
+        e.makeUpdateSource = [this]() -> std::unique_ptr<upgrade::IUpdateSource> {
+            return std::make_unique<Forward>(*source);
+        };
         e.messageBox = env.messageBox;
         return e;
     }
@@ -165,13 +161,30 @@ protected:
         canvas.WritePng(dir + name + ".png");
     }
 
+    // The dialog owns its source: this one hands everything to the test's.
+    struct Forward : upgrade::IUpdateSource {
+        explicit Forward(IUpdateSource& to) : to(to) {}
+        bool DownloadText(const std::string& url, std::string& text) override { return to.DownloadText(url, text); }
+        bool DownloadToFile(const std::string& url, const std::string& path,
+                            const std::function<void(int)>& progress) override
+        {
+            return to.DownloadToFile(url, path, progress);
+        }
+        bool ExtractZip(const std::string& zip, const std::string& folder) override
+        {
+            return to.ExtractZip(zip, folder);
+        }
+        void Cancel() override { to.Cancel(); }
+        IUpdateSource& to;
+    };
+
     MemoryAutorun autorun;
-    FakeUpdateSource* source = nullptr;  // owned by the dialog once it asks for it
+    FakeUpdateSource fakeSource;
+    FakeUpdateSource* source = &fakeSource;
     std::unique_ptr<SettingDlg> dialog;
 
 private:
     kestry::testing::TempFolder temp_;
-    std::unique_ptr<FakeUpdateSource> pendingSource_;
 };
 
 // ---------------------------------------------------------------- start at login
@@ -292,6 +305,8 @@ TEST_F(SettingDlgTest, EnglishChangesTheDialogAtOnceAndTheMainWindowOnItsMessage
     const std::string mainTitle = Chinese(1);
     ASSERT_EQ(dynamic_cast<ui::MControlFont*>(window->GetControl(app::kIdTitle))->GetTitle(), mainTitle);
 
+    Click(app::kSetLanguage);
+    EXPECT_TRUE(Control<ui::MComboBox>(app::kSetLanguage)->IsPopupOpen());
     ChooseLanguage(resources::kLanguageEnglish);
     EXPECT_EQ(resources::CurrentLanguage(), 1033);
     EXPECT_EQ(settings.values["LCID"], "1033");
@@ -530,6 +545,52 @@ TEST_F(SettingDlgTest, TheSettingsButtonAndCommandOpenTheDialogModally)
         EXPECT_TRUE(seen) << command;
         EXPECT_TRUE(window->IsWindowEnabled());
     }
+}
+
+TEST_F(SettingDlgTest, AnExitRequestWhileTheDialogIsOpenEndsBoth)
+{
+    ServerVersion("1.0.10");
+    source->hold = true;  // a check in flight as well
+    env.downloadServer = "https://dl.example/";
+    env.makeUpdateSource = DialogEnv().makeUpdateSource;
+    Open();
+    Step step;
+    CreateWindow(step, Rect{0, 0, 10, 10});
+    // Inside the dialog's modal loop: once it is open, a click on its update
+    // button; once the check waits on the server, the exit request.
+    int rounds = 0;
+    bool clicked = false;
+    step.fn = [&] {
+        const Hwnd found = ws.FindWindow("MWindow", app::kSettingDlgTitle);
+        if (found && !clicked) {
+            const Rect d = ws.GetWindowRect(found);
+            const Point update{d.left + 605, d.top + 421};
+            display.InjectMouseMove(update);
+            display.InjectMouseDown(update);
+            display.InjectMouseUp(update);
+            clicked = true;
+        } else if (clicked && source->waiting == 1) {
+            ws.PostMessage(window->GetSafeHwnd(), MSG_EXIT_REQUEST, 0, app::kExitRequestMagic);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (++rounds < 5000) step.PostMessageW(WM_USER + 1);
+    };
+    step.PostMessageW(WM_USER + 1);
+    // Through the paint manager, as a click on the caption's gear.
+    const Rect m = ws.GetWindowRect(window->GetSafeHwnd());
+    const Point gear{m.left + 1183, m.top + 25};
+    display.InjectMouseMove(gear);
+    display.InjectMouseDown(gear);
+    display.InjectMouseUp(gear);
+    Pump();
+    EXPECT_FALSE(window->IsLive());
+    EXPECT_EQ(ws.FindWindow("MWindow", app::kSettingDlgTitle), kNoWindow);
+    EXPECT_EQ(tray.removes, 1);
+    EXPECT_EQ(source->Requests(), std::vector<std::string>{std::string(kBase) + "version"});
+    EXPECT_TRUE(source->cancelled);  // the check was stopped, its worker joined
+    EXPECT_EQ(source->waiting, 0);
+    EXPECT_TRUE(asked.empty());
 }
 
 // ---------------------------------------------------------------- the look
