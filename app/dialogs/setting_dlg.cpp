@@ -228,7 +228,7 @@ void SettingDlg::CreatePageGeneral(ui::MPanel& page)
     if (themeDefault_) themeDefault_->SetCheck(true);
 
     versionLabel_ = label(kSetVersionLabel, Rect{230, 406, 320, 436}, kTextVersion);
-    version_ = label(kSetVersion, Rect{330, 406, 490, 436}, 0);
+    version_ = label(kSetVersion, Rect{330, 406, 520, 436}, 0);
     updateButton_ = As<ui::MButton>(
         page.CreateControl("MButton", kSetUpdate, Rect{530, 406, 680, 436}, Text(kTextCheckForUpdates)));
     if (updateButton_) {
@@ -280,8 +280,15 @@ void SettingDlg::ShowVersion(bool withLabel)
 {
     versionWithLabel_ = withLabel;
     if (!version_) return;
-    const std::string v = "v" + env_.softwareVersion;
+    std::string v = "v" + env_.softwareVersion;
+    if (!newerVersion_.empty()) v += " → v" + newerVersion_;
     version_->SetTitle(withLabel ? Text(kTextVersion) + ": " + v : v);
+}
+
+void SettingDlg::ShowNewerVersion(const std::string& version)
+{
+    newerVersion_ = version;
+    ShowVersion(versionWithLabel_);
 }
 
 void SettingDlg::ApplyLanguageTexts()
@@ -512,6 +519,7 @@ LResult SettingDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam lPar
         case kMsgUpdateEnded:
             if (job_ != static_cast<int>(wParam)) return 1;
             EndUpdateJob();
+            if (wParam == kSetTaskCheck) ShowNewerVersion("");  // the check received nothing
             if (wParam == kSetTaskInstall) OnInstallEnded();
             return 1;
         case kMsgUpdateProgress:
@@ -531,10 +539,11 @@ void SettingDlg::OnCheckResult(WParam, LParam lParam)
 {
     const std::string latest = LatestVersion();
     if (lParam != 1 || latest.empty()) {
+        ShowNewerVersion("");
         Box(Text(kTextLatestVersion), Text(kTextSoftwareUpdate), kMessageInfo);
         return;
     }
-    if (versionLabel_) versionLabel_->SetTitle(Text(kTextVersion) + ": v" + latest);
+    ShowNewerVersion(latest);
     // "%s:v%s, %s"
     const std::string question = Text(kTextNewVersionFound) + ":v" + latest + ", " + Text(kTextUpdateNow);
     if (Box(question, Text(kTextSoftwareUpdate), kMessageQuestion) == kMessageConfirmed && IsLive())

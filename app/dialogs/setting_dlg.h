@@ -133,7 +133,10 @@ private:
     void CreatePageAbout(ui::MPanel& page);
     void ReadInitialStates();
     void ApplyLanguageTexts();
+    // The version field: "v<own>", after a language change "<Version>: v<own>"; with
+    // " → v<newer>" while a check has found a newer one.
     void ShowVersion(bool withLabel);
+    void ShowNewerVersion(const std::string& version);
 
     void OnLanguage();
     void OnStartAtLogin();
@@ -163,6 +166,7 @@ private:
     upgrade::InstallOutcome lastInstall_;
     platform::Hwnd owner_ = platform::kNoWindow;
     bool versionWithLabel_ = false;
+    std::string newerVersion_;  // found by the last check; empty when none
 
     ui::CImageButton* close_ = nullptr;
     ui::MText* title_ = nullptr;

@@ -392,6 +392,7 @@ TEST_F(SettingDlgTest, TheSameVersionOnTheServerSaysSo)
     EXPECT_EQ(asked[0].title, Text(581));
     EXPECT_EQ(asked[0].kind, app::kMessageInfo);
     EXPECT_EQ(Title(app::kSetVersionLabel), Text(671));
+    EXPECT_EQ(Title(app::kSetVersion), "v1.0.9");
     EXPECT_FALSE(dialog->UpdateRunning());
 }
 
@@ -402,7 +403,9 @@ TEST_F(SettingDlgTest, ANewerVersionIsShownAndOfferedAndWithoutItsPackageNothing
     OpenDialog();
     Click(app::kSetUpdate);
     ASSERT_TRUE(PumpUntil([&] { return !asked.empty(); }));
-    EXPECT_EQ(Title(app::kSetVersionLabel), Text(671) + ": v1.0.10");
+    // The own version and the newer one side by side (a label of 90 pixels cannot hold both).
+    EXPECT_EQ(Title(app::kSetVersion), "v1.0.9 → v1.0.10");
+    EXPECT_EQ(Title(app::kSetVersionLabel), Text(671));
     EXPECT_EQ(asked[0].message, Text(582) + ":v1.0.10, " + Text(583));
     EXPECT_EQ(asked[0].title, Text(581));
     EXPECT_EQ(asked[0].kind, app::kMessageQuestion);
@@ -416,6 +419,9 @@ TEST_F(SettingDlgTest, ANewerVersionIsShownAndOfferedAndWithoutItsPackageNothing
     EXPECT_TRUE(window->IsLive());
     EXPECT_EQ(Title(app::kSetUpdate), Text(672));
     EXPECT_TRUE(Enabled(app::kSetUpdate));
+    ChooseLanguage(resources::kLanguageEnglish);
+    EXPECT_EQ(Title(app::kSetVersion), Text(671) + ": v1.0.9 → v1.0.10");
+    DialogScreenshot("settings-dialog-newer-version");
 }
 
 TEST_F(SettingDlgTest, WhileACheckRunsTheButtonShowsItAndASecondClickStartsNothing)
