@@ -1,8 +1,10 @@
-# The two commands of the README. Both install what is missing first.
+# The two commands of the README (run, test). Both install what is missing first.
+# `make install` installs a finished build (prefix /usr/local, DESTDIR honoured);
+# `make deb` builds the Debian package in the build folder.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test install deb clean
 
 all: build
 
@@ -10,7 +12,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DKM_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j2
@@ -20,6 +22,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
+
+install:
+	cmake --install $(BUILD_DIR)
+
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

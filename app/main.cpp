@@ -17,12 +17,16 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/startup/app_options.h"
 #include "app/startup/dpi_rule.h"
+#include "app/startup/headless_run.h"
 #include "device/hid_device_manager.h"
+#include "kestry_version.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/filedialog/file_dialog.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/hotplug.h"
+#include "platform/input/text_output.h"
 #include "platform/instance/instance.h"
 #include "platform/locale/locale.h"
 #include "platform/net/net.h"
@@ -33,10 +37,10 @@
 #include "resources/config_reader.h"
 #include "resources/language.h"
 #include "resources/user_settings.h"
+#include "sim/download_server.h"
 #include "sim/sim_bus.h"
 #include "ui/window/manager.h"
 #include "ui/window/ui_session.h"
-#include "upgrade/self_update.h"
 #include "upgrade/server_layout.h"
 
 using namespace kestry;
@@ -87,27 +91,6 @@ private:
     std::thread thread_;
 };
 
-// The download server of update checks: the option over the user setting
-// over the build's. An address that is not one turns the checks off.
-std::string DownloadServer(const app::AppOptions& options, platform::ISettingsStore& settings)
-{
-    std::string error;
-    const std::optional<std::string> server = upgrade::ResolveDownloadServer(
-        upgrade::BuildDownloadServer(), settings.Read(upgrade::kDownloadServerSetting), options.downloadServer, &error);
-    if (!server) {
-        std::fprintf(stderr, "kestry-mouse: %s; update checks are off\n", error.c_str());
-        return {};
-    }
-    return *server;
-}
-
-std::string ProgramVersion(const std::string& programFolder)
-{
-    resources::DeviceConfig config;
-    resources::ReadConfigXml(resources::ConfigFilePath(programFolder), "", config);
-    return config.version.empty() ? "unknown" : config.version;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,9 +108,10 @@ int main(int argc, char** argv)
     }
     const std::string programFolder = platform::ProgramFolder();
     if (options.version) {
-        std::printf("Kestry Mouse %s\n", ProgramVersion(programFolder).c_str());
+        std::printf("kestry-mouse %s\n", kVersion);
         return 0;
     }
+    if (options.headless) return app::RunHeadlessScreenshot(options, programFolder);
 
     // SDL must leave the exit signals to us; they are blocked before any thread starts.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
@@ -187,8 +171,34 @@ int main(int argc, char** argv)
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
     platform::XdgAutorun autorun;
+    std::unique_ptr<platform::IFileDialog> fileDialog = platform::MakeDesktopFileDialog(ws);
+    std::unique_ptr<platform::ITextOutput> textOutput = platform::MakeX11TextOutput(platform::SystemClock());
+
+    // The firmware download server: the command line's, else the user setting's, else the build's.
+    std::unique_ptr<sim::SimDownloadServer> updateServer;
+    std::optional<std::string> downloadServer = options.downloadServer;
+    if (options.simulatedUpdates) {
+        std::string serverError;
+        updateServer = sim::SimDownloadServer::Start({}, &serverError);
+        if (!updateServer) {
+            std::fprintf(stderr, "kestry-mouse: the simulated download server cannot start: %s\n", serverError.c_str());
+            return 1;
+        }
+        downloadServer = updateServer->Address();
+    }
+    std::string serverError;
+    const std::optional<std::string> server = upgrade::ResolveDownloadServer(
+        upgrade::BuildDownloadServer(), settingsStore.Read(upgrade::kDownloadServerSetting), downloadServer,
+        &serverError);
+    if (!server) {
+        std::fprintf(stderr, "kestry-mouse: %s\n", serverError.c_str());
+        return 2;
+    }
 
     app::MainWindowEnv env;
+    env.downloadServer = *server;
+    env.downloadCaFile = options.downloadCaFile;
+    env.simulated = options.simulate;
     env.clock = &platform::SystemClock();
     env.manager = &manager;
     env.hotplug = bus ? static_cast<platform::IHotplugMonitor*>(&simulatedHotplug) : udev.get();
@@ -196,13 +206,9 @@ int main(int argc, char** argv)
     env.settings = &settingsStore;
     env.tray = tray.get();
     env.shell = shell.get();
+    env.textOutput = textOutput.get();
+    env.fileDialog = fileDialog.get();
     env.autorun = &autorun;
-    env.downloadServer = DownloadServer(options, settingsStore);
-    env.makeUpdateSource = [ca = options.downloadCa]() -> std::unique_ptr<upgrade::IUpdateSource> {
-        platform::NetOptions net;
-        net.caFile = ca;
-        return std::make_unique<upgrade::NetUpdateSource>(platform::MakeCurlNet(net));
-    };
     env.webSiteRoot = app::WebSiteRoot(app::BuildWebSiteHost());
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;

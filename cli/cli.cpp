@@ -5,6 +5,7 @@
 
 #include "cli/cli_internal.h"
 #include "cli/cli_store.h"
+#include "kestry_version.h"
 #include "platform/core/paths.h"
 #include "platform/settings/keyfile_settings_store.h"
 #include "resources/config_reader.h"
@@ -15,6 +16,7 @@ namespace kestry::cli {
 const char kUsage[] =
     "usage: kestry-mouse-cli [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--lang ID] [--db PATH]\n"
     "                        COMMAND\n"
+    "       kestry-mouse-cli --version | -h | --help\n"
     "commands:\n"
     "  list            one line per supported device interface\n"
     "  query           read versions, battery, DPI levels and stored settings of the current device,\n"
@@ -24,8 +26,14 @@ const char kUsage[] =
     "  apply           send every stored setting to the mouse\n"
     "  reset           restore the defaults of the current profile and of the mouse\n"
     "  watch           show device events as they happen (--seconds N stops after N seconds)\n"
+    "  pair            pair the mouse with its receiver (--seconds N waits up to N seconds, 60 by default)\n"
     "  describe        the devices of config.xml and the buttons of the current device's file\n"
     "  text ID         the language text ID of the current language (--lang ID picks another)\n"
+    "  keys            the buttons' assignments in the current profile, one line per button\n"
+    "  assign BUTTON ACTION\n"
+    "                  store what a button (key code 1-8) does and send the buttons to the mouse;\n"
+    "                  ACTION: key COMBO (Ctrl+C), mouse NAME, media NAME, macro ID [--repeat N|--mode M],\n"
+    "                  shortcut N, program PATH [NAME], url ADDRESS, text ID, disable, default\n"
     "profiles and macros:\n"
     "  profile list                   the profiles, the current one marked with *\n"
     "  profile switch ID              make profile ID the current one and send it to the mouse\n"
@@ -71,6 +79,9 @@ constexpr CommandSpec kCommands[] = {
     {"text", nullptr, CmdText, 1, false},
     {"describe", nullptr, CmdDescribe, 0, false},
     {"settings", nullptr, CmdSettingsAdapter, 0, false},
+    {"keys", nullptr, CmdKeys, 0, false},
+    {"assign", nullptr, CmdAssign, 6, true},
+    {"pair", nullptr, CmdPair, 0, true},
     {"profile", "list", CmdProfileList, 0, false},
     {"profile", "switch", CmdProfileSwitch, 1, true},
     {"profile", "rename", CmdProfileRename, 2, false},
@@ -188,7 +199,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream
             o.simLog = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
-        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1)) {
+        } else if (a == "--version") {
+            o.command = "version";
+        } else if (!a.empty() && a[0] == '-' && !(o.command == "set" && o.operands.size() == 1) &&
+                   o.command != "assign") {
             err << "kestry-mouse-cli: unknown option " << a << "\n";
             return false;
         } else if (o.command.empty()) {
@@ -226,6 +240,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (o.command == "help") {
         out << kUsage;
+        return kExitOk;
+    }
+    if (o.command == "version") {
+        out << "kestry-mouse-cli " << kVersion << "\n";
         return kExitOk;
     }
     const bool hasSub = HasSubcommands(o.command);

@@ -119,5 +119,19 @@ int CmdMacroExport(Session& s);
 int CmdMacroImport(Session& s);
 int CmdMacroDelete(Session& s);
 int CmdFirmware(Session& s);
+int CmdKeys(Session& s);
+int CmdAssign(Session& s);
+
+// Runs one worker task on the session's device, as the program's worker would.
+// kExitOk, or the exit code with the reason (and `notSentNote`) on err.
+int RunDeviceTask(Session& s, int task, const char* notSentNote);
+
+// The key work of the tool's worker: the macro area (task 6; macros left out are
+// reported on err), the button records (task 7; false when unanswered), and the
+// line saying what a pressed program, web page or text button would run.
+void DownloadMacros(Session& s, const store::ConfigStore& store);
+bool SendButtons(Session& s, const store::ConfigStore& store, int profile);
+std::string DescribeKeyFunction(const store::ConfigStore& store, int kind, int id);
+int CmdPair(Session& s);
 
 }  // namespace kestry::cli

@@ -1,4 +1,5 @@
 // kestry-mouse-cli: list and query, and the device helpers the commands share.
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "cli/cli_store.h"
 #include "device/device_query.h"
 #include "device/query_store_writer.h"
+#include "device/task_codes.h"
 #include "resources/config_reader.h"
 #include "store/config_store.h"
 
@@ -25,10 +27,11 @@ public:
         settings.emplace_back(key, value);
         if (writer) writer->StoreSetting(key, value);
     }
-    void QueueTask(int) override {}
+    void QueueTask(int task) override { queued.push_back(task); }
     std::string LanguageText(int id) override { return id == 551 ? "Mouse" : id == 552 ? "Receiver" : ""; }
 
     int lostModeByte = -1;
+    std::vector<int> queued;
     std::vector<std::pair<std::string, int>> settings;
     device::QueryStoreWriter* writer = nullptr;  // the store part: values for the current profile
 };
@@ -148,6 +151,9 @@ int CmdQuery(Session& s)
         s.err << "kestry-mouse-cli: the settings were not stored in " << s.dbPath << " (KM_TRACE=1 shows why)\n";
         return kExitStore;
     }
+    // After a query the mouse gets the stored macros, as in the program.
+    if (std::find(host.queued.begin(), host.queued.end(), device::kTaskMacroDownload) != host.queued.end())
+        DownloadMacros(s, store);
     return kExitOk;
 }
 

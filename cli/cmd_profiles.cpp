@@ -5,6 +5,7 @@
 #include "cli/cli_internal.h"
 #include "cli/cli_store.h"
 #include "cli/worker_run.h"
+#include "device/key_tasks.h"
 #include "device/task_codes.h"
 #include "resources/numbers.h"
 #include "store/config_store.h"
@@ -235,8 +236,11 @@ int CmdMacroDelete(Session& s)
     store::MacroRecord m;
     if (!run.store.GetMacro(id, m)) return NoSuch(s, "macro", id);
     if (!store::RemoveMacro(run.store, id)) return ReportStoreUnusable(s);
-    return run.RunTask(device::kTaskMacroDownload,
-                       "the macro is deleted here; the mouse keeps it until the next macro change");
+    // The later macros move down one position: the buttons' records follow the area.
+    for (int task : device::kTasksAfterMacroDelete)
+        if (int code = run.RunTask(task, "the macro is deleted here; the mouse keeps it until the next macro change"))
+            return code;
+    return kExitOk;
 }
 
 }  // namespace kestry::cli

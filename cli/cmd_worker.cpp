@@ -47,8 +47,13 @@ const char* kStatusWords[] = {"no device", "connected by cable", "connected thro
 // prints every state change as one line.
 class CliWindow : public device::IDeviceWindow {
 public:
-    CliWindow(std::ostream& out, store::ConfigStore& store, store::LanguageTextFn texts, int profile, bool verbose)
-        : out_(out), store_(store), texts_(std::move(texts)), profile_(profile), verbose_(verbose)
+    CliWindow(Session& session, store::ConfigStore& store, store::LanguageTextFn texts, int profile, bool verbose)
+        : session_(session),
+          out_(session.out),
+          store_(store),
+          texts_(std::move(texts)),
+          profile_(profile),
+          verbose_(verbose)
     {
     }
     void DeviceListClearStates() override
@@ -114,10 +119,14 @@ public:
         return profile;
     }
     void SetProfile(int profile) { profile_ = profile; }
-    void RunKeyFunction(int kind, int id) override
+    void DownloadMacroArea() override { DownloadMacros(session_, store_); }
+    void SendButtonAssignments() override
     {
-        Print("button function: kind " + std::to_string(kind) + ", record " + std::to_string(id));
+        if (!SendButtons(session_, store_, profile_)) ++unansweredButtonSends;
     }
+    void RunKeyFunction(int kind, int id) override { Print(DescribeKeyFunction(store_, kind, id)); }
+
+    std::atomic<int> unansweredButtonSends{0};
 
 private:
     void Print(const std::string& line)
@@ -127,6 +136,7 @@ private:
         out_ << line << std::endl;
     }
 
+    Session& session_;
     std::ostream& out_;
     store::ConfigStore& store_;
     store::LanguageTextFn texts_;
@@ -147,7 +157,7 @@ bool WorkerRun::Open(Session& s, bool verbose)
         ReportStoreUnusable(s);
         return false;
     }
-    window = std::make_unique<CliWindow>(s.out, store, RunTexts(s), profile, verbose);
+    window = std::make_unique<CliWindow>(s, store, RunTexts(s), profile, verbose);
     worker = std::make_unique<device::DeviceWorker>(*s.manager, store, *window, s.clock);
     worker->SetCurrentProfile(profile);
     return true;
@@ -192,11 +202,11 @@ int WorkerRun::SendProfile(const char* notSentNote)
 
 int WorkerRun::RunReachable(int task, const char* notSentNote)
 {
-    const int before = worker->UnansweredSends();
+    const int before = worker->UnansweredSends() + window->unansweredButtonSends;
     worker->QueueTask(task);
     if (s_->taskQueued) s_->taskQueued(task);
     worker->RunTurn();
-    if (worker->UnansweredSends() != before) {
+    if (worker->UnansweredSends() + window->unansweredButtonSends != before) {
         s_->err << "kestry-mouse-cli: the mouse did not answer; " << notSentNote << "\n";
         return kExitNoDevice;
     }
@@ -212,8 +222,8 @@ extern "C" void OnInterrupt(int)
 }
 
 // Plays a few device events on the simulated mouse so that watch has something
-// to show: battery and DPI-button notifications, then the device is pulled out
-// and plugged in again.
+// to show: battery and DPI-button notifications, presses of the buttons that run
+// something on the computer, then the device is pulled out and plugged in again.
 class SimulatedEvents {
 public:
     SimulatedEvents(sim::SimBus& bus, platform::IClock& clock) : bus_(bus), clock_(clock)
@@ -223,7 +233,10 @@ public:
         bus.QueueNotification(0, device::kNotifyBattery, 84, 1, 900);
         bus.QueueNotification(0, device::kNotifyDpiChanged, 1, 0, 1200);
         thread_ = std::thread([this] {
-            if (!SleepUnlessDone(2000)) return;
+            // The user presses every button that runs something on the computer.
+            if (!SleepUnlessDone(1500)) return;
+            for (int key = 0; key < 9; ++key) bus_.PressButton(0, key);
+            if (!SleepUnlessDone(500)) return;
             bus_.Unplug(0);
             if (!SleepUnlessDone(1500)) return;
             bus_.Replug(0);
@@ -298,6 +311,13 @@ int CmdSet(Session& s)
     return run.RunTask(setting->task, "the value is stored and goes to the mouse with the next apply");
 }
 
+int RunDeviceTask(Session& s, int task, const char* notSentNote)
+{
+    WorkerRun run;
+    if (!run.Open(s, false)) return kExitStore;
+    return run.RunTask(task, notSentNote);
+}
+
 int CmdApply(Session& s)
 {
     WorkerRun run;
@@ -340,6 +360,8 @@ int CmdWatch(Session& s)
     run.worker->SetModeDescriptions(s.modes);
     run.worker->RefreshDevices();
     run.worker->QueueTask(device::kTaskInitialRead);
+    // The simulated mouse starts blank: it gets the profile's buttons as a real one would hold them.
+    if (s.bus) run.worker->QueueTask(device::kTaskButtonAssignments);
 
     // Plugging and unplugging: udev for real devices, the simulated bus's own announcements otherwise.
     DeviceChangeQueue changes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 #include "device/abort_scope.h"
@@ -88,22 +89,42 @@ void DeviceWorker::QueueTask(int taskCode, int selector)
 {
     {
         std::lock_guard lock(tasksMutex_);
+        // While the pairing dialog owns the device, tasks are dropped.
+        if (paused_) return;
         tasks_.push_back({taskCode, selector});
         taskCount_ = tasks_.size();
     }
     Wake();
 }
 
+void DeviceWorker::SetPaused(bool paused)
+{
+    {
+        std::lock_guard lock(tasksMutex_);
+        paused_ = paused;
+        if (paused) {
+            tasks_.clear();
+            taskCount_ = 0;
+        }
+    }
+    wakeup_->Signal();  // an idle worker stops or starts watching the interfaces
+}
+
+bool DeviceWorker::WaitUntilPaused(const std::function<bool()>& giveUp)
+{
+    std::unique_lock lock(tasksMutex_);
+    while (inTurn_) {
+        if (giveUp && giveUp()) return false;
+        // A hand-over between threads, not a time-out: real time in short slices.
+        turnEnded_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return paused_;
+}
+
 size_t DeviceWorker::PendingTasks() const
 {
     std::lock_guard lock(tasksMutex_);
     return tasks_.size();
-}
-
-void DeviceWorker::SetPaused(bool paused)
-{
-    paused_ = paused;
-    wakeup_->Signal();  // an idle worker stops or starts watching the interfaces
 }
 
 void DeviceWorker::SetDevicePresent(bool present)
@@ -149,22 +170,27 @@ void DeviceWorker::RunTurn()
     std::optional<Task> task;
     {
         std::lock_guard lock(tasksMutex_);
+        // While the pairing dialog owns the device, nothing is run and nothing polled
+        // (and nothing is queued: pausing empties the list, QueueTask drops).
+        if (paused_) return;
         if (!tasks_.empty()) {
             task = tasks_.front();
             tasks_.pop_front();
             taskCount_ = tasks_.size();
-            taskRunning_ = !paused_;
+            taskRunning_ = true;
         }
+        inTurn_ = true;
     }
-    // While the pairing dialog owns the device, queued tasks are dropped.
-    if (paused_) return;
-    if (task) {
+    if (task)
         RunTask(*task);
+    else if (devicePresent_)
+        HandleNotifications();
+    {
         std::lock_guard lock(tasksMutex_);
         taskRunning_ = false;
-    } else if (devicePresent_) {
-        HandleNotifications();
+        inTurn_ = false;
     }
+    turnEnded_.notify_all();
 }
 
 void DeviceWorker::RunTask(const Task& task)
@@ -386,7 +412,8 @@ void DeviceWorker::HandleNotifications()
     Report buffer{};
     int fromType = 0;
     // A queued task ends the idle poll early, so pages' changes reach the mouse at once.
-    if (!manager_.PollNotify(buffer, fromType, [this] { return taskCount_.load() > 0 || StopRequested(); })) return;
+    if (!manager_.PollNotify(buffer, fromType, [this] { return taskCount_.load() > 0 || paused_ || StopRequested(); }))
+        return;
     if (buffer[1] != kNotificationMark) return;
     const bool current = fromType == currentDeviceType_;
     QueryState& kept = query_.MutableState();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,8 +80,17 @@ public:
     // or limitMs has passed (negative: no limit).
     platform::HidWaitResult WaitForWork(int limitMs);
 
-    // Shared flags. Changing the pause wakes an idle worker.
+    // Another user of the device manager (the pairing worker) takes it over:
+    // while paused, queued and newly queued tasks are dropped and the idle wait
+    // stops watching the interfaces (changing the pause wakes it). A turn already running goes on; WaitUntilPaused waits for its end.
     void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // Blocks until no turn is running, so that a paused worker has let go of
+    // the device manager. `giveUp` is asked every few milliseconds; when it says
+    // true the wait ends early. True when the worker is paused and idle.
+    bool WaitUntilPaused(const std::function<bool()>& giveUp = {});
+
+    // Shared flags.
     void SetUpgrading(bool upgrading) { upgrading_ = upgrading; }
     bool DevicePresent() const { return devicePresent_; }
     bool MouseOnline() const { return mouseOnline_; }
@@ -151,6 +162,8 @@ private:
     mutable std::mutex tasksMutex_;
     std::deque<Task> tasks_;
     bool taskRunning_ = false;  // under tasksMutex_
+    bool inTurn_ = false;       // under tasksMutex_
+    std::condition_variable turnEnded_;
     std::atomic<size_t> taskCount_{0};
     std::mutex modesMutex_;
     std::vector<ModeDescription> modes_;

@@ -12,6 +12,9 @@ constexpr uint16_t kVendorUsagePage = 0xFFB2;
 constexpr uint16_t kVendorUsage = 0x0001;
 constexpr uint8_t kLinkReport = 0xC0;
 constexpr uint8_t kNotification = 0xFA;
+// A button record of this kind makes the mouse report the press (as this notification event).
+constexpr uint8_t kHostAction = 0x50;
+constexpr uint8_t kNotifyConnected = 0x01;
 // The log keeps the most recent reports only, so a long simulated session does not grow without bound.
 constexpr size_t kLogCapacity = 8192;
 
@@ -24,6 +27,7 @@ public:
         : bus_(bus), index_(index), generation_(generation), vendor_(vendor), outputLength_(outputLength)
     {
     }
+    ~SimHandle() override { bus_.HandleClosed(index_, vendor_); }
     size_t OutputReportLength() const override { return outputLength_; }
     int Write(const uint8_t* data, size_t length) override { return bus_.Write(index_, generation_, data, length); }
     int Read(uint8_t* buf, size_t length, int timeoutMs) override
@@ -122,6 +126,7 @@ void SimBus::Unplug(size_t index)
         if (index >= devices_.size()) return;
         devices_[index]->plugged = false;
         devices_[index]->inbox.clear();
+        devices_[index]->pairedAtMs = 0;  // a pairing under way ends with the receiver
         ++generations_[index];
         ++changes_;
         arrived_.notify_all();
@@ -187,6 +192,24 @@ void SimBus::QueueNotification(size_t index, uint8_t event, uint8_t data6, uint8
     QueueInput(index, std::move(r), delayMs);
 }
 
+bool SimBus::PressButton(size_t index, int keyCode, uint32_t delayMs)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= devices_.size() || keyCode < 0 || keyCode >= 9) return false;
+    SimDevice& d = *devices_[index];
+    if (!d.mouse || (d.kind == DeviceKind::Receiver && !d.linkUp)) return false;
+    const uint8_t* record = &d.mouse->buttonRecords[4 * static_cast<size_t>(keyCode)];
+    if (record[0] != kHostAction) return false;
+    std::vector<uint8_t> r(64, 0);
+    r[0] = 0x06;
+    r[1] = kNotification;
+    r[5] = kHostAction;
+    r[6] = record[1];
+    r[7] = record[2];
+    Push(d, std::move(r), delayMs);
+    return true;
+}
+
 std::vector<SimBus::LoggedReport> SimBus::Log() const
 {
     std::lock_guard lock(mutex_);
@@ -210,6 +233,7 @@ std::vector<platform::HidDeviceInfo> SimBus::Enumerate()
     std::lock_guard lock(mutex_);
     std::vector<platform::HidDeviceInfo> out;
     for (const auto& d : devices_) {
+        Progress(*d);
         if (!d->plugged) continue;
         // The ordinary mouse collection first and the keyboard last, as real hardware lists them.
         const std::pair<uint16_t, uint16_t> collections[] = {
@@ -242,10 +266,36 @@ std::unique_ptr<platform::IHidDevice> SimBus::Open(const std::string& path, uint
         }
         if (error) *error = platform::HidOpenError::None;
         bool vendor = usagePage == kVendorUsagePage && usage == kVendorUsage;
+        if (vendor) {
+            SimDevice& device = *devices_[i];
+            Progress(device);
+            // Like a freshly opened device node, a first handle gets only the
+            // reports that come from now on: what came while none was open is gone.
+            if (device.openVendorHandles == 0) {
+                const uint64_t now = clock_.NowMs();
+                std::erase_if(device.inbox, [now](const SimDevice::Pending& p) { return p.dueMs <= now; });
+            }
+            ++device.openVendorHandles;
+        }
         return std::make_unique<SimHandle>(*this, i, generations_[i], vendor, d.outputReportLength);
     }
     if (error) *error = platform::HidOpenError::NotFound;
     return nullptr;
+}
+
+void SimBus::HandleClosed(size_t index, bool vendorCollection)
+{
+    std::lock_guard lock(mutex_);
+    if (vendorCollection && index < devices_.size() && devices_[index]->openVendorHandles > 0)
+        --devices_[index]->openVendorHandles;
+}
+
+void SimBus::Progress(SimDevice& d)
+{
+    if (d.pairedAtMs != 0 && clock_.NowMs() >= d.pairedAtMs) {
+        d.pairedAtMs = 0;
+        d.linkUp = true;
+    }
 }
 
 void SimBus::Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs)
@@ -265,6 +315,7 @@ void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
     if (d.faults.ignoresSettings && request[1] == 0x13) return;
     std::optional<MouseFirmware::Report> answer;
     bool linkDownAfter = false;
+    bool pairingStarted = false;
     if (d.kind == DeviceKind::Cable) {
         if (request[1] == 0x07) {
             answer = MouseFirmware::Report{0x06, 0x07};  // no receiver on the cable: byte 5 stays 0
@@ -293,6 +344,12 @@ void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
                 if (request[1] == 0x13 && request[5] == 0x09) {
                     ++d.mouse->pairingRequests;  // pairing is the receiver's own command
                     answer = MouseFirmware::Report{0x06, 0x13};
+                    // A receiver without its mouse finds one that is ready after a
+                    // moment: the link comes up and it sends the connection event.
+                    if (!d.linkUp && d.mouseReadyToPair && d.pairedAtMs == 0) {
+                        d.pairedAtMs = clock_.NowMs() + d.pairingDelayMs;
+                        pairingStarted = true;
+                    }
                 } else if (d.linkUp) {
                     answer = d.mouse->Handle(request);
                 }
@@ -303,6 +360,14 @@ void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
     if (request[1] == 0x05 && d.faults.zeroVersion) (*answer)[9] = (*answer)[10] = 0;
     Push(d, std::vector<uint8_t>(answer->begin(), answer->end()), d.faults.answerDelayMs);
     if (linkDownAfter) Push(d, {kLinkReport, 0}, d.faults.answerDelayMs);
+    if (pairingStarted) {
+        std::vector<uint8_t> connected(64, 0);
+        connected[0] = 0x06;
+        connected[1] = kNotification;
+        connected[5] = kNotifyConnected;
+        connected[6] = 1;
+        Push(d, std::move(connected), d.pairingDelayMs);
+    }
 }
 
 int SimBus::Write(size_t index, uint64_t generation, const uint8_t* data, size_t length)
@@ -310,6 +375,7 @@ int SimBus::Write(size_t index, uint64_t generation, const uint8_t* data, size_t
     std::lock_guard lock(mutex_);
     if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
     SimDevice& d = *devices_[index];
+    Progress(d);
     std::vector<uint8_t> bytes(data, data + length);
     if (log_.size() >= kLogCapacity) log_.erase(log_.begin(), log_.begin() + kLogCapacity / 2);
     log_.push_back({d.path, bytes});
@@ -327,6 +393,7 @@ int SimBus::Read(size_t index, uint64_t generation, bool vendorCollection, uint8
     for (;;) {
         if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
         SimDevice& d = *devices_[index];
+        Progress(d);
         const uint64_t now = clock_.NowMs();
         if (vendorCollection && !d.inbox.empty() && d.inbox.front().dueMs <= now) {
             std::vector<uint8_t> report = std::move(d.inbox.front().bytes);

@@ -45,6 +45,13 @@ struct SimDevice {
     uint8_t receiverVersionFirstTwo = 0x21;
     uint8_t receiverModeByte = 1;  // status answer byte 11 through the receiver
     bool plugged = true;
+    // Pairing (receiver): whether the mouse is switched on, near and ready to be
+    // paired, and how long the receiver takes to find it after the start-pairing
+    // command. A pairing under way completes at pairedAtMs (0: none).
+    bool mouseReadyToPair = true;
+    uint32_t pairingDelayMs = 1500;
+    uint64_t pairedAtMs = 0;
+    int openVendorHandles = 0;       // handles on the vendor collection now open
     bool permissionDenied = false;   // opening fails as for a node without access rights
     size_t outputReportLength = 64;  // report id included
     Faults faults;
@@ -91,6 +98,10 @@ public:
     void QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs = 0);
     // A notification: FA event with two data bytes.
     void QueueNotification(size_t index, uint8_t event, uint8_t data6 = 0, uint8_t data7 = 0, uint32_t delayMs = 0);
+    // The user presses button `keyCode` of the mouse behind the device. A
+    // button whose stored record is a host action (50 kind id 00) is reported
+    // as notification 0x50 with that kind and id; true when one was queued.
+    bool PressButton(size_t index, int keyCode, uint32_t delayMs = 0);
 
     // The reports written to any device, in order, with the device path (the
     // most recent few thousand).
@@ -117,6 +128,9 @@ private:
     friend class SimHandle;
     friend class SimWakeup;
     int Write(size_t index, uint64_t generation, const uint8_t* data, size_t length);
+    void HandleClosed(size_t index, bool vendorCollection);
+    // What has become true with the passing of time (a pairing that completed).
+    void Progress(SimDevice& d);
     int Read(size_t index, uint64_t generation, bool vendorCollection, uint8_t* buf, size_t length, int timeoutMs);
     void Answer(SimDevice& d, const MouseFirmware::Report& request);
     void Push(SimDevice& d, std::vector<uint8_t> bytes, uint32_t delayMs);

@@ -102,6 +102,11 @@ public:
     int AddKeyExtra(std::string_view caption, std::string_view param, int type);
     // False when there is no such row; the outputs are then left as they were.
     bool GetKeyExtra(int id, std::string& caption, std::string& param, int& type) const;
+    // Stores the extra-data row under the given id, replacing a row that has it.
+    bool SetKeyExtra(int id, std::string_view caption, std::string_view param, int type);
+    bool DeleteKeyExtra(int id);
+    // Every key assignment row of every profile and layer.
+    int ListAllKeyAssignments(std::vector<KeyAssignmentRecord>& records) const;
 
     // Lighting (t_light_data).
     int CountLights(int profile) const;

@@ -100,6 +100,10 @@ constexpr SqlEntry kSqlTable[] = {
     {Sql::DeleteKeyAssignments, "DELETE FROM t_key_macro_data WHERE profile = ?"},
     {Sql::AddKeyExtra, "INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);"},
     {Sql::GetKeyExtra, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?"},
+    {Sql::ListAllKeyAssignments, "SELECT * FROM t_key_macro_data"},
+    {Sql::SetKeyExtra,
+     "INSERT OR REPLACE INTO t_key_otherdata(macro_value, macro_desc, param, type) VALUES (?, ?, ?, ?);"},
+    {Sql::DeleteKeyExtra, "DELETE FROM t_key_otherdata WHERE macro_value = ?"},
 
     {Sql::CountLights, "select count(*) FROM t_light_data WHERE profile = ?"},
     {Sql::AddLight,

@@ -71,6 +71,9 @@ enum class Sql : int {
     DeleteKeyAssignments,
     AddKeyExtra,
     GetKeyExtra,
+    ListAllKeyAssignments,
+    SetKeyExtra,
+    DeleteKeyExtra,
 
     // Lighting.
     CountLights,

@@ -125,4 +125,25 @@ bool ConfigStore::GetKeyExtra(int id, std::string& caption, std::string& param, 
     return true;
 }
 
+bool ConfigStore::SetKeyExtra(int id, std::string_view caption, std::string_view param, int type)
+{
+    auto guard = Guard();
+    return BoundStatement(database_, Sql::SetKeyExtra, {id, caption, param, type}).Run();
+}
+
+bool ConfigStore::DeleteKeyExtra(int id)
+{
+    auto guard = Guard();
+    return BoundStatement(database_, Sql::DeleteKeyExtra, {id}).Run();
+}
+
+int ConfigStore::ListAllKeyAssignments(std::vector<KeyAssignmentRecord>& records) const
+{
+    auto guard = Guard();
+    records.clear();
+    BoundStatement select(database_, Sql::ListAllKeyAssignments, {});
+    while (select.NextRow()) records.push_back(ReadKeyAssignment(select));
+    return static_cast<int>(records.size());
+}
+
 }  // namespace kestry::store

@@ -178,6 +178,8 @@ void UpgradeFlow::Burn(int kind)
     }
     switch (report.outcome) {
         case BurnOutcome::Succeeded:
+            // The burn window closes by itself a moment after its success line: say it once more.
+            Box(kTextUpgradeFinished, kTextFirmwareUpgrade, kBoxInformation);
             break;
         case BurnOutcome::NoDevice:
             Box(kTextNoUpdateDevice, kTextFirmwareUpgrade, kBoxInformation);

@@ -5,6 +5,7 @@
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/frame_layout.h"
 #include "app/main_window/main_window_messages.h"
+#include "app/main_window/upgrade_host.h"
 #include "app/pages/dpi_page.h"
 #include "app/pages/keys_page.h"
 #include "app/pages/macros_page.h"
@@ -80,6 +81,7 @@ DeviceMainDlg::~DeviceMainDlg()
 {
     uiQueue_.Close();
     if (worker_) worker_->Stop();
+    worker_.reset();  // before the upgrade tasks it runs
     if (env_.tray) env_.tray->Remove();
 }
 
@@ -136,6 +138,14 @@ void DeviceMainDlg::ReadDescriptions()
     for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});
     worker_ = std::make_unique<device::DeviceWorker>(*env_.manager, store_, *this, *env_.clock);
     worker_->SetModeDescriptions(std::move(modes));
+
+    upgrade::UpgradeOptions upgradeOptions;
+    upgradeOptions.serverAddress = env_.downloadServer;
+    upgradeOptions.caFile = env_.downloadCaFile;
+    upgradeOptions.programFolder = env_.programFolder;
+    upgradeOptions.userDataFolder = env_.userDataFolder;
+    upgradeOptions.simulate = env_.simulated;
+    upgrade_ = std::make_unique<UpgradeHost>(*this, std::move(upgradeOptions));
 }
 
 void DeviceMainDlg::ReadDeviceDescription()

@@ -11,10 +11,12 @@
 #include "app/pages/page_host.h"
 #include "device/device_window.h"
 #include "device/device_worker.h"
+#include "device/key_tasks.h"
 #include "resources/device_description.h"
 #include "resources/device_file_reader.h"
 #include "resources/user_settings.h"
 #include "store/config_store.h"
+#include "store/file_transfer.h"
 #include "ui/window/mdialog.h"
 
 namespace kestry::ui {
@@ -32,6 +34,9 @@ class MText;
 
 namespace kestry::app {
 
+class DonglePairDlg;
+class ProfileDlg;
+class UpgradeHost;
 class WaitDlg;
 
 // The program's title and the size of its main window.
@@ -116,6 +121,9 @@ public:
 
     // ---- For tests and tools ----
     device::DeviceWorker* Worker() { return worker_.get(); }
+    device::HidDeviceManager& Manager() { return *env_.manager; }
+    platform::IClock& Clock() { return *env_.clock; }
+    UpgradeHost* Upgrade() { return upgrade_.get(); }
     ui::CDeviceList* DeviceList() { return list_; }
     ui::MTabCtrl* TabBar() { return tabs_; }
     Page* GetPage(PageId id) { return pages_[static_cast<size_t>(id)].get(); }
@@ -125,6 +133,12 @@ public:
     const resources::DeviceLayout& DeviceLayout() const { return deviceLayout_; }
     // Runs the work the worker handed to the UI thread.
     void RunPosted() { uiQueue_.RunAll(); }
+    // The profile pop-up and the pairing dialog while they are open, else null.
+    ProfileDlg* ProfilePopup() { return profilePopup_; }
+    DonglePairDlg* PairingDialog() { return pairDlg_; }
+    // How often a profile file import was asked for, and the profile of the last export asked for (0: none).
+    int ProfileImportsAsked() const { return profileImportsAsked_; }
+    int LastProfileExportAsked() const { return lastProfileExportAsked_; }
 
     // ---- IPageHost ----
     ui::MDialog& Dialog() override { return *this; }
@@ -139,6 +153,7 @@ public:
     int ShowMessage(const std::string& message, const std::string& title, int kind) override;
     void RunWithWaitDialog(int task, int selector = 0) override;
     platform::IShell& Shell() override { return *env_.shell; }
+    store::FileTransferContext FileTransfer() override;
     platform::Color TextColour() const override { return textColour_; }
     const std::string& FontName1() const override { return fontName1_; }
     const std::string& FontName2() const override { return fontName2_; }
@@ -163,6 +178,10 @@ public:
     std::string LanguageText(int id) override { return Text(id); }
     int RememberedDeviceType() override { return rememberedType_; }
     int LoadCurrentProfile(int deviceType) override;
+    void RunUpgradeTask(int taskCode) override;
+    void DownloadMacroArea() override;
+    void SendButtonAssignments() override;
+    void RunKeyFunction(int kind, int id) override;
 
 private:
     void CreateFrame(const ui::Rect& client);
@@ -186,9 +205,23 @@ private:
     ui::LResult OnCharacterMap();
     ui::LResult OnMouseSettings();
     ui::LResult OnTextsShortcut();
+    ui::LResult OnMouseFirmwareButton();
+    ui::LResult OnReceiverFirmwareButton();
     ui::LResult OnMinimiseButton();
+    ui::LResult OnPairingButton();
     ui::LResult OnSettingsButton();
     ui::LResult Handled() { return 1; }
+
+    // The profile pop-up and what it asks for (MSG_PROFILE_RESULT).
+    void OpenProfilePopup();
+    void OnProfileResult(ui::WParam kind, ui::LParam profile);
+    void SwitchProfile(int profile);
+    // Profile files: import a file into the current profile; export a profile to a file.
+    void ImportProfileFile();
+    void ExportProfileFile(int profile);
+
+    // Receiver pairing: the main worker steps aside while the dialog runs.
+    void RunPairingDialog();
 
     // Window messages.
     void OnTrayNotify(ui::LParam mouseMessage);
@@ -202,6 +235,20 @@ private:
     resources::DeviceConfig config_;
     resources::DeviceLayout deviceLayout_;
     std::unique_ptr<device::DeviceWorker> worker_;
+    std::unique_ptr<UpgradeHost> upgrade_;
+    // Questions and failures of file transfers go to the window's message box.
+    class MessagePrompt : public store::IUserPrompt {
+    public:
+        explicit MessagePrompt(DeviceMainDlg& w) : w_(w) {}
+        bool AskYesNo(platform::Hwnd, const std::string& title, const std::string& text) override;
+        void Tell(platform::Hwnd, const std::string& title, const std::string& text) override;
+
+    private:
+        DeviceMainDlg& w_;
+    };
+    MessagePrompt prompt_{*this};
+    device::MacroFitNotice macroFitNotice_;
+    bool handlingPending_ = false;
     UiTaskQueue uiQueue_;
     std::array<std::unique_ptr<Page>, 6> pages_;
 
@@ -218,7 +265,11 @@ private:
     bool devicesStarted_ = false;
     bool startedHidden_ = false;
     bool exiting_ = false;
-    WaitDlg* waitDlg_ = nullptr;  // owned by the code that runs it modally
+    WaitDlg* waitDlg_ = nullptr;          // owned by the code that runs it modally
+    ProfileDlg* profilePopup_ = nullptr;  // likewise
+    DonglePairDlg* pairDlg_ = nullptr;    // likewise
+    int profileImportsAsked_ = 0;
+    int lastProfileExportAsked_ = 0;
     std::string mouseVersionLabel_, receiverVersionLabel_;
     int trayMenuX_ = 0, trayMenuY_ = 0;
 

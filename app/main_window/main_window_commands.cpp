@@ -1,11 +1,13 @@
 // The main window's control notifications and window messages.
 #include <iterator>
 
+#include "app/dialogs/dongle_pair_dlg.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/main_window/routing.h"
+#include "app/main_window/upgrade_host.h"
 #include "device/task_codes.h"
 #include "platform/core/trace.h"
 #include "platform/shell/shell.h"
@@ -42,12 +44,12 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
         {234, &DeviceMainDlg::OnMouseSettings},
         {88, &DeviceMainDlg::OnTextsShortcut},
         {kIdMinimise, &DeviceMainDlg::OnMinimiseButton},
+        {kIdPairing, &DeviceMainDlg::OnPairingButton},
+        {248, &DeviceMainDlg::OnPairingButton},
+        {241, &DeviceMainDlg::OnMouseFirmwareButton},
+        {245, &DeviceMainDlg::OnReceiverFirmwareButton},
         {kIdSettingsButton, &DeviceMainDlg::OnSettingsButton},
-        // Pairing, firmware upgrades and the unused 78 to 81: handled, nothing else yet.
-        {kIdPairing, &DeviceMainDlg::Handled},
-        {248, &DeviceMainDlg::Handled},
-        {241, &DeviceMainDlg::Handled},
-        {245, &DeviceMainDlg::Handled},
+        // The unused 78 to 81: handled, nothing else.
         {78, &DeviceMainDlg::Handled},
         {79, &DeviceMainDlg::Handled},
         {80, &DeviceMainDlg::Handled},
@@ -116,7 +118,7 @@ LResult DeviceMainDlg::OnProfileButton()
         ShowMessage(Text(57), Text(576), kMessageInfo);
         return 1;
     }
-    // The profile pop-up comes with profile switching.
+    OpenProfilePopup();
     return 1;
 }
 
@@ -156,6 +158,18 @@ LResult DeviceMainDlg::OnSystemTool(bool characterMap)
     return 1;
 }
 
+LResult DeviceMainDlg::OnMouseFirmwareButton()
+{
+    if (upgrade_) upgrade_->Service().Flow().OnFirmwareButton(241);
+    return 1;
+}
+
+LResult DeviceMainDlg::OnReceiverFirmwareButton()
+{
+    if (upgrade_) upgrade_->Service().Flow().OnFirmwareButton(245);
+    return 1;
+}
+
 LResult DeviceMainDlg::OnTextsShortcut()
 {
     if (tabs_) tabs_->SetSelectItem(kTabTexts);
@@ -181,11 +195,16 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             RestoreFromTray();
             return 0;
         case MSG_TRAY_OR_PROGRESS:
-            if (wParam == kTrayIconId) {
-                OnTrayNotify(lParam);
-                return 0;
-            }
-            break;
+            // wParam 0: a download's progress, which the window does not show.
+            if (wParam == kTrayIconId) OnTrayNotify(lParam);
+            return 0;
+        case kMsgSoftwareHandedOver:
+            if (upgrade_ && !exiting_) upgrade_->OnSoftwareHandedOver();
+            return 0;
+        case MSG_UPGRADE_RESULT:
+            if (upgrade_ && !exiting_)
+                upgrade_->Service().Flow().OnUpgradeResult(static_cast<int>(wParam), static_cast<int>(lParam));
+            return 0;
         case kMsgTrayMenu:
             if (static_cast<WParam>(lParam) == kCommandExit) ExitProgram();
             return 0;
@@ -209,6 +228,9 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case MSG_LANGUAGE_CHANGED:
             ApplyLanguageTexts();
             break;
+        case MSG_PROFILE_RESULT:
+            OnProfileResult(wParam, lParam);
+            return 0;
         case WM_DESTROY:
             // The worker calls the controls; it ends before they go.
             uiQueue_.Close();
@@ -259,6 +281,8 @@ void DeviceMainDlg::StartDevices()
             uiQueue_.Post([this, change] {
                 if (worker_ && !exiting_)
                     worker_->UpdateUSBDevice(change.change, change.interfacePath, change.nodePath);
+                if (pairDlg_ && change.change == device::DeviceChange::Arrival)
+                    pairDlg_->OnDeviceArrival(change.interfacePath);
             });
         });
     }

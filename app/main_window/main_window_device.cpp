@@ -1,11 +1,15 @@
 // The main window as the device worker's window. These run on the worker
 // thread: control setters are direct (the controls lock their data), the
 // rest is handed to the UI thread.
+#include "app/dialogs/message_box.h"
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/device_main_dlg.h"
+#include "app/main_window/upgrade_host.h"
 #include "app/pages/dpi_page.h"
 #include "app/pages/settings_page.h"
+#include "device/key_function.h"
 #include "platform/core/trace.h"
+#include "platform/input/text_output.h"
 #include "resources/language.h"
 #include "store/profiles.h"
 #include "ui/controls/battery_ctrl.h"
@@ -15,6 +19,13 @@
 namespace kestry::app {
 
 namespace {
+
+// Where no X server takes typed keys: a text button types nothing.
+class NoTextOutput : public platform::ITextOutput {
+public:
+    platform::PasteResult PasteText(const std::string&) override { return platform::PasteResult::CannotType; }
+    bool SetClipboardText(const std::string&) override { return false; }
+};
 
 // "<label>: <version>" → "<version>"; empty when the label carries none.
 std::string VersionOf(const std::string& label)
@@ -123,6 +134,29 @@ void DeviceMainDlg::CloseWaitDialog()
     uiQueue_.Post([this] {
         if (waitDlg_ && waitDlg_->IsLive()) waitDlg_->DoOK();
     });
+}
+
+void DeviceMainDlg::DownloadMacroArea()
+{
+    const device::MacroDownloadResult result = device::DownloadMacroArea(*env_.manager, store_, *env_.clock);
+    if (macroFitNotice_.ShouldTell(result.leftOut))
+        uiQueue_.Post([this] { ShowMessage(Text(device::kTextMacrosDoNotFit), Text(576), kMessageInfo); });
+}
+
+void DeviceMainDlg::SendButtonAssignments()
+{
+    device::SendButtonAssignments(*env_.manager, store_, worker_->CurrentProfile());
+}
+
+void DeviceMainDlg::RunKeyFunction(int kind, int id)
+{
+    static NoTextOutput none;
+    device::RunKeyFunction(kind, id, store_, *env_.shell, env_.textOutput ? *env_.textOutput : none);
+}
+
+void DeviceMainDlg::RunUpgradeTask(int taskCode)
+{
+    if (upgrade_) upgrade_->Service().Tasks().Run(taskCode);
 }
 
 int DeviceMainDlg::LoadCurrentProfile(int)

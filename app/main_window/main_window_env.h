@@ -9,9 +9,11 @@
 namespace kestry::platform {
 class IAutorun;
 class IClock;
+class IFileDialog;
 class IHotplugMonitor;
 class ISettingsStore;
 class IShell;
+class ITextOutput;
 class ITray;
 }  // namespace kestry::platform
 namespace kestry::device {
@@ -38,18 +40,24 @@ struct MainWindowEnv {
     platform::ISettingsStore* settings = nullptr;
     platform::ITray* tray = nullptr;  // null: no notification-area icon
     platform::IShell* shell = nullptr;
-    platform::IAutorun* autorun = nullptr;  // start at login; null: the settings dialog cannot change it
-
-    // The download server ("https://host/"); empty: no update checks.
-    std::string downloadServer;
-    // A fresh transfer source for each update the user starts; empty: no update checks.
-    std::function<std::unique_ptr<upgrade::IUpdateSource>()> makeUpdateSource;
-    // The maker's web site ("https://host/"); empty: the settings dialog's links are off.
-    std::string webSiteRoot;
+    platform::ITextOutput* textOutput = nullptr;  // types a button's text; null: nothing is typed
+    platform::IFileDialog* fileDialog = nullptr;  // opening and saving profile, macro and program files
+    platform::IAutorun* autorun = nullptr;        // start at login; null: the settings dialog cannot change it
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')
     std::string dbPath;          // another database file than the per-user one
+
+    // The firmware download server ("" turns every check off), certificates to trust
+    // instead of the system's, and whether the devices are simulated.
+    std::string downloadServer;
+    std::string downloadCaFile;
+    bool simulated = false;
+    // A fresh transfer source for each update of the program the user starts; empty: over the
+    // download server above.
+    std::function<std::unique_ptr<upgrade::IUpdateSource>()> makeUpdateSource;
+    // The maker's web site ("https://host/"); empty: the settings dialog's links are off.
+    std::string webSiteRoot;
 
     // Run the device worker on its own thread (tests on the fake clock run its turns themselves).
     bool workerThread = true;

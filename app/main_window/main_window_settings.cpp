@@ -1,6 +1,7 @@
 // The main window's settings dialog.
 #include "app/dialogs/setting_dlg.h"
 #include "app/main_window/device_main_dlg.h"
+#include "platform/net/net.h"
 #include "upgrade/self_update.h"
 #include "upgrade/server_layout.h"
 
@@ -22,6 +23,12 @@ ui::LResult DeviceMainDlg::OnSettingsButton()
     if (!env_.userDataFolder.empty()) e.tempFolder = env_.userDataFolder + "temp/";
     e.webSiteRoot = env_.webSiteRoot;
     e.makeUpdateSource = env_.makeUpdateSource;
+    if (!e.makeUpdateSource)
+        e.makeUpdateSource = [ca = env_.downloadCaFile]() -> std::unique_ptr<upgrade::IUpdateSource> {
+            platform::NetOptions net;
+            net.caFile = ca;
+            return std::make_unique<upgrade::NetUpdateSource>(platform::MakeCurlNet(net));
+        };
     e.messageBox = env_.messageBox;
     SettingDlg dialog(std::move(e));
     dialog.Run(m_hWnd);

@@ -2,6 +2,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/wait_dlg.h"
 #include "app/main_window/device_main_dlg.h"
+#include "app/main_window/upgrade_host.h"
 #include "app/pages/settings_page.h"
 #include "platform/tray/tray.h"
 #include "resources/language.h"
@@ -172,8 +173,15 @@ std::string DeviceMainDlg::Text(int id) const
 
 int DeviceMainDlg::ShowMessage(const std::string& message, const std::string& title, int kind)
 {
-    if (env_.messageBox) return env_.messageBox(m_hWnd, message, title, kind);
-    return ShowMessageBox(m_hWnd, message, title, kind);
+    const int result =
+        env_.messageBox ? env_.messageBox(m_hWnd, message, title, kind) : ShowMessageBox(m_hWnd, message, title, kind);
+    // Upgrade results that came while the box was open are handled now.
+    if (upgrade_ && !handlingPending_ && !exiting_) {
+        handlingPending_ = true;
+        upgrade_->Service().Flow().HandlePending();
+        handlingPending_ = false;
+    }
+    return result;
 }
 
 void DeviceMainDlg::RunWithWaitDialog(int task, int selector)

@@ -7,7 +7,8 @@
 
 namespace kestry::store {
 class ConfigStore;
-}
+struct FileTransferContext;
+}  // namespace kestry::store
 namespace kestry::platform {
 class IShell;
 }
@@ -43,6 +44,9 @@ public:
     // Queues the task and keeps the wait dialog up until the worker has run it.
     virtual void RunWithWaitDialog(int task, int selector = 0) = 0;
     virtual platform::IShell& Shell() = 0;
+    // Files the user opens and saves: the file dialog modal on the main window, and the
+    // message box for questions and failures.
+    virtual store::FileTransferContext FileTransfer() = 0;
 
     // The look every page shares.
     virtual platform::Color TextColour() const = 0;

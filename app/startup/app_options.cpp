@@ -4,16 +4,19 @@ namespace kestry::app {
 
 const char kAppUsage[] =
     "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
-    "                    [--download-server URL] [--download-ca FILE] [--quit] [--help] [--version]\n"
+    "                    [--quit] [-h | --help] [--version]\n"
     "  -autorun       start in the background: only the notification-area icon is shown\n"
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --db PATH      use another database file\n"
-    "  --download-server URL  the download server of update checks (default: the setting \"download_server\",\n"
-    "                 else the build's; empty turns the checks off)\n"
-    "  --download-ca FILE     trust the certificates in FILE instead of the system's\n"
+    "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
+    "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
+    "  --simulate-updates      with --simulate: a server of the program's own offers newer firmware\n"
     "  --quit         ask the running Kestry Mouse to exit\n"
+    "  --headless --screenshot FILE\n"
+    "                 draw the main window without a screen (on the simulated devices, with a\n"
+    "                 database in memory unless --db names one) and write it to FILE as PNG\n"
     "A second start shows the window of the one that runs.\n";
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
@@ -53,11 +56,21 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             }
             o.downloadServer = a == "--download-server" ? args[++i] : a.substr(18);
         } else if (a == "--download-ca" || a.rfind("--download-ca=", 0) == 0) {
-            o.downloadCa = a == "--download-ca" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
-            if (o.downloadCa.empty()) {
+            o.downloadCaFile = a == "--download-ca" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
+            if (o.downloadCaFile.empty()) {
                 error = "--download-ca needs a file";
                 return false;
             }
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
+            o.screenshot = a == "--screenshot" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(13);
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file";
+                return false;
+            }
+        } else if (a == "--simulate-updates") {
+            o.simulatedUpdates = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -65,6 +78,14 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (o.simLog && !o.simulate) {
         error = "--sim-log needs --simulate";
+        return false;
+    }
+    if (o.headless != !o.screenshot.empty()) {
+        error = "--headless and --screenshot FILE go together";
+        return false;
+    }
+    if (o.simulatedUpdates && !o.simulate) {
+        error = "--simulate-updates needs --simulate";
         return false;
     }
     return true;

@@ -16,8 +16,11 @@ struct AppOptions {
     std::string simulateSetup = "cable";
     bool simLog = false;                        // print what the simulated devices receive
     std::string dbPath;                         // another database file
-    std::optional<std::string> downloadServer;  // the download server ("" turns update checks off)
-    std::string downloadCa;                     // certificates to trust instead of the system's
+    std::optional<std::string> downloadServer;  // the firmware download server ("" turns checks off)
+    std::string downloadCaFile;                 // certificates to trust instead of the system's
+    bool simulatedUpdates = false;
+    bool headless = false;   // no screen: draw the window once and write it to `screenshot`
+    std::string screenshot;  // with --simulate: a loopback server offering newer firmware
 };
 
 extern const char kAppUsage[];

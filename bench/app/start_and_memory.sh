@@ -23,8 +23,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 now_ms() { date +%s%3N; }
 
-# start_ms NAME CMD...: prints the ms until a visible window named NAME exists; leaves it running as $app_pid.
-start_ms()
+# start_window NAME CMD...: sets elapsed to the ms until a visible window named NAME exists;
+# leaves the program running as app_pid.
+start_window()
 {
     local name=$1
     shift
@@ -33,10 +34,10 @@ start_ms()
     "$@" >/dev/null 2>&1 &
     app_pid=$!
     until xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do
-        kill -0 "$app_pid" 2>/dev/null || { echo "-1"; return; }
+        kill -0 "$app_pid" 2>/dev/null || { elapsed=-1; return; }
         sleep 0.002
     done
-    echo $(($(now_ms) - t0))
+    elapsed=$(($(now_ms) - t0))
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
@@ -49,12 +50,13 @@ measure()
     shift 2
     local times=()
     for _ in $(seq 1 "$runs"); do
-        times+=("$(start_ms "$name" "$@")")
+        start_window "$name" "$@"
+        times+=("$elapsed")
         kill -TERM "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
     done
     printf '%-14s start to visible window: median %s ms (runs: %s)\n' "$label" \
         "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
-    start_ms "$name" "$@" >/dev/null
+    start_window "$name" "$@"
     sleep 2
     printf '%-14s resident memory 2 s after start: %s\n' "$label" "$(grep VmRSS "/proc/$app_pid/status" | awk '{print $2 " " $3}')"
     local hz t0 t1 w0 w1
@@ -75,6 +77,7 @@ measure()
     kill -TERM "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
 }
 
+measure ptk-gallery "^Ptk gallery$" "$(dirname "$program")/ptk-gallery" --page device
 measure kestry-mouse "^Kestry Mouse$" "$program" --simulate
 command -v solaar >/dev/null 2>&1 && measure solaar "Solaar" solaar --window=show
 command -v piper >/dev/null 2>&1 && measure piper "Piper" piper

@@ -59,6 +59,7 @@ public:
             return false;
         }
         wakeEvent_ = SDL_RegisterEvents(1);
+        x11::IgnoreSendEventToGoneWindows();
         SDL_StopTextInput();
         int dpi = x11::ReadXftDpi();
         if (dpi <= 0) {

@@ -38,6 +38,7 @@ MainWindowTest::MainWindowTest()
     env.settings = &settings;
     env.tray = &tray;
     env.shell = &shell;
+    env.fileDialog = &fileDialog;
     env.programFolder = BinFolder();
     env.dbPath = ":memory:";
     env.workerThread = false;

@@ -6,6 +6,7 @@
 
 #include "app/main_window/device_main_dlg.h"
 #include "device/hid_device_manager.h"
+#include "platform/filedialog/file_dialog.h"
 #include "platform/hid/hotplug.h"
 #include "platform/settings/memory_settings_store.h"
 #include "platform/shell/shell.h"
@@ -52,6 +53,7 @@ protected:
     platform::MemorySettingsStore settings;
     platform::MemoryTray tray;
     platform::MemoryShell shell;
+    platform::FakeFileDialog fileDialog;
     app::MainWindowEnv env;
     std::vector<AskedBox> asked;
     std::vector<int> answers;  // given in order; 1 when none is left

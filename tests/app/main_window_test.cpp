@@ -7,6 +7,7 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/pages/settings_page.h"
 #include "device/task_codes.h"
+#include "platform/input/fake_input.h"
 #include "resources/language.h"
 #include "store/config_store.h"
 #include "tests/app/main_window_fixture.h"
@@ -350,6 +351,91 @@ TEST_F(MainWindowTest, PickingAnotherDeviceTypeQueuesItsReadOnEveryPick)
         EXPECT_EQ(window->TabBar()->GetSelectItem(), app::kTabKeys);
         Settle();
     }
+}
+
+}  // namespace
+}  // namespace kestry::apptest
+
+namespace kestry::apptest {
+namespace {
+
+// The button actions on the computer: a web page and a text button pressed on the simulated
+// mouse reach the shell and the text output through the window's worker hooks.
+TEST_F(MainWindowTest, ButtonPressesOnTheMouseRunTheirActionsOnTheComputer)
+{
+    platform::MemoryTextOutput typed;
+    env.textOutput = &typed;
+    Setup("cable");
+    Open();
+    store::ConfigStore& store = window->Store();
+    const int page = store.AddKeyExtra("www.example.org", "", 10);
+    store::TextRecord text;
+    text.name = "Greeting";
+    text.content = "Hello there";
+    const int textId = store.AddText(text);
+    store::KeyAssignmentRecord web{0, window->CurrentProfile(), 0, 3, 3, "", 10, page, 0, 0, "www.example.org"};
+    store::KeyAssignmentRecord type{0, window->CurrentProfile(), 0, 4, 4, "", 11, textId, 0, 0, "Greeting"};
+    ASSERT_GT(store.SetKeyAssignment(web), 0);
+    ASSERT_GT(store.SetKeyAssignment(type), 0);
+    window->QueueTask(7);  // the mouse learns the buttons
+    Settle();
+    ASSERT_TRUE(bus->PressButton(0, 3));
+    ASSERT_TRUE(bus->PressButton(0, 4));
+    for (int i = 0; i < 5; ++i) {
+        window->Worker()->RunTurn();
+        Settle();
+    }
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].what, "url");
+    EXPECT_EQ(shell.calls[0].target, "http://www.example.org");
+    EXPECT_EQ(typed.typed, std::vector<std::string>{"Hello there"});
+}
+
+}  // namespace
+}  // namespace kestry::apptest
+
+namespace kestry::apptest {
+namespace {
+
+// The profile pop-up's export and import: the file dialog chooses, the file holds the profile,
+// and an import puts it back into the current profile and sends it to the mouse.
+TEST_F(MainWindowTest, ProfileFileExportAndImportThroughTheFileDialog)
+{
+    Setup("cable");
+    Open();
+    const int profile = window->CurrentProfile();
+    store::ConfigStore& store = window->Store();
+    ASSERT_TRUE(store.SetConfigValue(profile, "report_rate", "1"));
+    const std::string path = ::testing::TempDir() + "km-profile-export.xml";
+    std::filesystem::remove(path);
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 2, profile);
+    Pump();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(store.SetConfigValue(profile, "report_rate", "3"));
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 1, 0);
+    Pump();
+    EXPECT_EQ(store.GetConfigInt(profile, "report_rate"), 1);
+    EXPECT_EQ(window->Worker()->PendingTasks(), 1u);  // task 5: the profile to the mouse
+    TakeWire();
+    Settle();
+    bool sentRate = false;
+    for (const std::string& report : TakeWire()) sentRate |= report.rfind("06 13 02 00 00 02 01", 0) == 0;
+    EXPECT_TRUE(sentRate);
+
+    // A file that is not a profile: the user is told, nothing changes.
+    {
+        std::ofstream other(path);
+        other << "<?xml version=\"1.0\"?><notaprofile/>";
+    }
+    fileDialog.Choose(path);
+    window->PostMessageW(MSG_PROFILE_RESULT, 1, 0);
+    Pump();
+    EXPECT_EQ(store.GetConfigInt(profile, "report_rate"), 1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().kind, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/settings/xdg_autorun.h"
 #include "platform/window/keys.h"
 #include "resources/language.h"
+#include "sim/download_server.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/fake_update_source.h"
 #include "tests/support/test_http.h"
@@ -597,6 +598,46 @@ TEST_F(SettingDlgTest, AnExitRequestWhileTheDialogIsOpenEndsBoth)
     EXPECT_TRUE(source->cancelled);  // the check was stopped, its worker joined
     EXPECT_EQ(source->waiting, 0);
     EXPECT_TRUE(asked.empty());
+}
+
+// ---------------------------------------------------------------- the main window's own download task
+
+TEST_F(SettingDlgTest, TheMainWindowsSoftwareTasksAskDownloadAndHandTheInstallerOn)
+{
+    for (OpenResult answer : {OpenResult::NoApplication, OpenResult::Started}) {
+        sim::DownloadOffer offer;
+        offer.softwareVersion = "1.0.10";
+        std::unique_ptr<sim::SimDownloadServer> server = sim::SimDownloadServer::Start(offer);
+        ASSERT_TRUE(server);
+        server->SetFile("software-upgrade/kestry/release/mouse-setup-1.0.10.zip",
+                        ZipBytes({{"mouse-setup-1.0.10.deb", DebBytes()}}));
+        kestry::testing::TempFolder data;
+        env.downloadServer = server->Address();
+        env.userDataFolder = data.Path();
+        shell.calls.clear();
+        shell.defaultAppResult = answer;
+        asked.clear();
+        answers = {app::kMessageConfirmed};
+        window.reset();
+        Open();
+        const int removes = tray.removes;
+        window->QueueTask(23);  // the window's own check: the program never queues it by itself
+        ASSERT_TRUE(PumpUntil([&] {
+            Settle();
+            return answer == OpenResult::Started ? !window->IsLive() : asked.size() == 2;
+        })) << static_cast<int>(answer);
+        EXPECT_EQ(asked[0].message, Text(582) + ":v1.0.10, " + Text(583));
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].what, "default-app");
+        EXPECT_EQ(shell.calls[0].target, data.Path() + "temp/mouse-setup-1.0.10.deb");
+        if (answer == OpenResult::Started) {
+            EXPECT_EQ(asked.size(), 1u);
+            EXPECT_EQ(tray.removes, removes + 1);  // the orderly exit
+        } else {
+            EXPECT_EQ(asked[1].message.rfind(Text(1022) + "\n", 0), 0u) << asked[1].message;
+            EXPECT_TRUE(window->IsLive());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the look

@@ -34,7 +34,7 @@ TEST(AppOptionsTest, AutorunAnywhereAndTheSimulatedSetUps)
     AppOptions d;
     ASSERT_TRUE(ParseAppOptions({"--download-server", "https://dl.example/", "--download-ca=/x/ca.pem"}, d, error));
     EXPECT_EQ(d.downloadServer, "https://dl.example/");
-    EXPECT_EQ(d.downloadCa, "/x/ca.pem");
+    EXPECT_EQ(d.downloadCaFile, "/x/ca.pem");
     ASSERT_TRUE(ParseAppOptions({"--download-server="}, d, error));
     EXPECT_EQ(d.downloadServer, "");  // given, and empty: the checks are off
 

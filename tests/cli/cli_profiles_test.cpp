@@ -147,7 +147,7 @@ TEST(CliProfiles, MacrosListShowExportImportAndDelete)
 
     auto deleted = RunTool({"--simulate", "--db", db, "macro", "delete", "1"});
     ASSERT_EQ(deleted.code, 0) << deleted.err;
-    EXPECT_EQ(deleted.tasks, (std::vector<int>{6}));
+    EXPECT_EQ(deleted.tasks, (std::vector<int>{6, 7}));  // the buttons follow the macros that moved
     EXPECT_EQ(RunTool({"--db", db, "--lang", "1033", "macro", "list"}).out, "2 Macro 1 导入 (2 events)\n");
 }
 

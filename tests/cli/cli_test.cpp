@@ -369,3 +369,28 @@ TEST(Cli, WatchShowsSimulatedEventsAndEndsAfterItsTime)
                              "battery: 84% (charging)", "watch ended"})
         EXPECT_TRUE(Contains(out.str(), line)) << line << "\n" << out.str();
 }
+
+// pair runs the program's pairing worker: the start-pairing command once, then
+// the receiver's connection event; a mouse that never pairs ends in a time-out.
+TEST(Cli, PairReportsSuccessOrATimeOut)
+{
+    auto paired = RunTool({"--simulate=receiver-off", "--sim-log", "pair"});
+    EXPECT_EQ(paired.code, 0) << paired.err;
+    EXPECT_TRUE(Contains(paired.out, "paired: the mouse is connected through the receiver")) << paired.out;
+    size_t starts = 0;
+    for (size_t at = paired.err.find("06 13 01 00 00 09"); at != std::string::npos;
+         at = paired.err.find("06 13 01 00 00 09", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << paired.err;
+
+    auto timedOut = RunTool({"--simulate=receiver-off", "pair", "--seconds", "5"}, [](sim::SimBus& bus) {
+        bus.WithDevice(0, [](sim::SimDevice& d) { d.mouseReadyToPair = false; });
+    });
+    EXPECT_EQ(timedOut.code, 1);
+    EXPECT_FALSE(Contains(timedOut.out, "paired:")) << timedOut.out;
+    EXPECT_TRUE(Contains(timedOut.err, "no mouse paired within 5 s")) << timedOut.err;
+
+    auto none = RunTool({"pair"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(Contains(none.err, "no supported device found")) << none.err;
+}

@@ -22,7 +22,7 @@ struct RecordingHost : device::IDeviceQueryHost {
     void SetReceiverVersionLabel(const std::string& l) override { receiverLabel = l; }
     void StoreSetting(const std::string& key, int value) override { stored[key] = value; }
     void QueueTask(int code) override { tasks.push_back(code); }
-    std::string LanguageText(int id) override { return "T" + std::to_string(id); }
+    std::string LanguageText(int id) override { return std::string("T").append(std::to_string(id)); }
 
     std::vector<int> lost;
     std::tuple<int, int, int> battery{-1, -1, -1};

@@ -67,3 +67,32 @@ TEST(SimulatedMouse, HexLogFormat)
 {
     EXPECT_EQ(sim::HexBytes({0x06, 0x05, 0x00, 0xFA}), "06 05 00 FA");
 }
+
+// Like a device node opened afresh, a first handle gets only the reports that come
+// after it was opened; a second handle leaves the first one's reports alone.
+TEST(SimulatedMouse, AFreshHandleStartsWithoutOldReports)
+{
+    SimManager s;
+    s.bus->Setup("receiver-off");  // each identification leaves a link report behind
+    s.Refresh();
+    s.bus->QueueNotification(0, device::kNotifyBattery, 40);
+    s.Refresh();  // closed and opened again: the identification reads its own answer
+    auto records = s.manager->Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].deviceType, devtest::kMouseType);
+    EXPECT_EQ(records[0].linkState, device::kLinkConnected);
+
+    s.bus->QueueNotification(0, device::kNotifyBattery, 40);
+    s.bus->QueueNotification(0, device::kNotifyBattery, 50, 0, 100);  // still on its way
+    ASSERT_TRUE(s.manager->IsDevicePresent(sim::kReceiverPid));       // a second handle, opened and closed
+    device::Report r{};
+    int type = 0;
+    std::vector<int> levels;
+    for (int i = 0; i < 4; ++i) {
+        r.fill(0);
+        s.manager->PollNotify(r, type);
+        if (r[1] == 0xFA) levels.push_back(r[6]);
+        s.clock.Advance(50);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{40, 50}));
+}

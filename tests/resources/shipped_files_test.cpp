@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "resources/config_reader.h"
 #include "resources/device_file_reader.h"
@@ -35,14 +38,16 @@ constexpr int kUsedTextIds[] = {
     // settings dialog
     650, 651, 655, 656, 657, 658, 659, 660, 661, 662, 663, 665, 671, 672, 685, 686, 687, 1020, 1021, 1022, 1023, 1024,
     // pairing
-    700, 702, 706, 707, 708, 720, 721, 723,
+    700, 702, 706, 707, 708, 720, 721, 723, 980,
     // keys page: notices, keyboard modes, shortcut groups and shortcuts
     750, 751, 752, 753, 760, 761, 762, 763, 764, 765, 766, 767, 768, 769, 770, 771, 772, 775, 776, 777, 778, 779, 780,
     781, 782, 783, 784, 785, 786, 787, 788, 789, 790, 791, 792, 793, 794, 795, 796, 797, 798, 799, 800, 801, 802, 803,
     804, 805, 806,
     // texts without a number of their own (table in the language files' header)
     900, 901, 902, 903, 904, 905, 906, 907, 910, 911, 912, 913, 914, 915, 916, 917, 918, 919, 920, 921, 930, 931, 932,
-    933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978};
+    933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978,
+    // button assignments: macros left out, no free record number, text number too large, web address
+    1040, 1041, 1042, 1043};
 
 std::string LanPath(int language)
 {
@@ -58,6 +63,22 @@ TEST(ShippedFiles, LanguageFilesHoldEveryTextInUtf16)
         ASSERT_TRUE(in.read(mark, 2)) << LanPath(language);
         EXPECT_EQ(std::string(mark, 2), "\xFF\xFE");
         for (int id : kUsedTextIds) EXPECT_NE(LookupLanguageText(LanPath(language), id), "") << "text " << id;
+    }
+}
+
+// A text number given twice would hide one of the texts: every number appears once per source file.
+TEST(ShippedFiles, EveryTextNumberAppearsOnce)
+{
+    const char* dir = KM_SOURCE_DIR;
+    for (const char* name : {"1033.lan", "2052.lan"}) {
+        std::ifstream in(std::string(dir) + "/assets/language/" + name);
+        ASSERT_TRUE(in) << name;
+        std::set<int> seen;
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])) || eq == std::string::npos) continue;
+            EXPECT_TRUE(seen.insert(std::stoi(line.substr(0, eq))).second) << name << ": " << line.substr(0, eq);
+        }
     }
 }
 

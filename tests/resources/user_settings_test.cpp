@@ -102,7 +102,7 @@ TEST(UserSettings, StartAtLoginOnAndOff)
 {
     MemorySettingsStore store;
     store.exists = true;
-    store.values["autorun_minimize"] = "1";
+    store.values.emplace("autorun_minimize", "1");
     UserSettings settings(store);
     platform::MemoryAutorun autorun;
     ASSERT_TRUE(SetStartAtLogin(true, autorun, settings, "/opt/Kestry Mouse/"));

@@ -79,7 +79,10 @@ inline std::vector<std::string> QueryRows(const std::string& dbPath, const char*
         sql,
         [](void* arg, int n, char** values, char**) {
             std::string row;
-            for (int i = 0; i < n; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+            for (int i = 0; i < n; ++i) {
+                if (i) row += '|';
+                row += values[i] ? values[i] : "NULL";
+            }
             static_cast<std::vector<std::string>*>(arg)->push_back(row);
             return 0;
         },

@@ -36,7 +36,8 @@ TEST_F(RecordsTest, ProfilesAddRenameListAndActivate)
     std::string name = "stale";
     EXPECT_FALSE(store_.GetProfileName(7, name));
     EXPECT_EQ(name, "");
-    store_.SetProfileNameTranslator([](std::string_view stored) { return "[" + std::string(stored) + "]"; });
+    store_.SetProfileNameTranslator(
+        [](std::string_view stored) { return std::string("[").append(stored).append("]"); });
     EXPECT_TRUE(store_.GetProfileName(1, name));
     EXPECT_EQ(name, "[Work]");
     store_.ListProfiles(list);
@@ -85,7 +86,7 @@ KeyAssignmentRecord Key(int profile, int keyCode, int value, int value2, const s
     r.profile = profile;
     r.keyCode = keyCode;
     r.layoutValue = 0x10 + keyCode;
-    r.layoutDesc = "2" + std::to_string(keyCode);
+    r.layoutDesc = std::string("2").append(std::to_string(keyCode));
     r.macroType = 3;
     r.macroValue = value;
     r.macroValue2 = value2;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace platform;
 
-const Color kRed{0xFFFF0000}, kGreen{0xFF00FF00}, kBlue{0xFF0000FF}, kWhite{0xFFFFFFFF}, kClear{0};
+const Color kRed{0xFFFF0000}, kGreen{0xFF00FF00}, kBlue{0xFF0000FF}, kWhite{0xFFFFFFFF};
 
 Surface Solid(int w, int h, Color c)
 {

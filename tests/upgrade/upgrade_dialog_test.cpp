@@ -183,7 +183,7 @@ TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
     }
     EXPECT_EQ(window.boxes,
               (std::vector<std::string>{"Mouse firmware: New version found:v1.2.8, update now? [question]",
-                                        "Firmware upgrade: " + English(596)}));
+                                        "Firmware upgrade: " + English(596), "Firmware upgrade: " + English(612)}));
     ASSERT_FALSE(window.progress.empty());
     EXPECT_EQ(window.progress.back(), 100);
     EXPECT_EQ(window.dialogText, "Firmware upgrade process finished.");

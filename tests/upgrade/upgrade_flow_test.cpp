@@ -194,7 +194,8 @@ TEST_F(UpgradeFlowTest, BurnOfADownloadedPackage)
     flow.OnUpgradeResult(2, 100);
     ASSERT_EQ(launcher.Starts().size(), 1u);
     EXPECT_EQ(launcher.Starts()[0].argv, (std::vector<std::string>{kRepair}));
-    EXPECT_EQ(host.boxes, (std::vector<Box>{{"T596", "T587", 0}}));
+    // The notice before, the finished message after.
+    EXPECT_EQ(host.boxes, (std::vector<Box>{{"T596", "T587", 0}, {"T612", "T587", 0}}));
     EXPECT_EQ(host.commands, (std::vector<std::string>{*FormatBurnCommandLine(kKindMouse, "/km/", mouse)}));
     EXPECT_TRUE(host.upgradingDuringBurn);
     EXPECT_EQ(host.upgradingChanges, (std::vector<bool>{true, false}));

@@ -186,7 +186,7 @@ std::string DevicePageWindow::LanguageText(int id)
 {
     for (const Text& t : kTexts)
         if (t.id == id) return t.text;
-    return "#" + std::to_string(id);
+    return std::string("#").append(std::to_string(id));
 }
 
 int DevicePageWindow::LoadCurrentProfile(int)

@@ -42,10 +42,8 @@ using namespace platform;
 constexpr int kMouseType = 102;
 constexpr int kSecondMouseType = 101;
 constexpr uint16_t kSecondReceiverPid = 0x0201;
-// Bus indexes of the simulated devices.
+// Bus index of the simulated cable (the set-up "both" adds it first).
 constexpr size_t kCable = 0;
-constexpr size_t kReceiver = 1;
-constexpr size_t kSecondReceiver = 2;
 // Worker tasks the page queues.
 constexpr int kTaskDpi = 10;
 constexpr int kTaskReportRate = 11;

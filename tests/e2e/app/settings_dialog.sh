@@ -18,6 +18,17 @@ start_program "$log" --simulate
 main_window
 wait_log "km: refresh pages"
 
+# eventually COMMAND...: true once the command succeeds, trying for up to 5 s.
+eventually()
+{
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || return 1
+        sleep 0.05
+    done
+}
+
 # stored_language: the language id the settings hold.
 stored_language()
 {
@@ -51,26 +62,32 @@ dialog_click()
 before=$(stored_language)
 [ "$before" = "2052" ] && row=1 || row=0
 dialog_click 460 125
+eventually xdotool search --onlyvisible --name "^ComboWnd$" >/dev/null 2>&1 ||
+    { echo "FAIL: the language list did not open"; exit 1; }
 import -window root "$out/settings-dialog-languages.png"
 dialog_click 400 $((142 + 6 + 15 + 30 * row))
-after=$(stored_language)
-[ -n "$after" ] && [ "$after" != "$before" ] || { echo "FAIL: the language stayed $before"; exit 1; }
-echo "ok: the language changed from $before to $after"
-sleep 0.3
-bottom_line "$out/bottom-after.png"
-differing=$(compare -metric AE "$out/bottom-before.png" "$out/bottom-after.png" null: 2>&1 || true)
-[ "${differing%% *}" -gt 100 ] || { echo "FAIL: the main window's bottom line did not change ($differing)"; exit 1; }
+language_changed() { [ -n "$(stored_language)" ] && [ "$(stored_language)" != "$before" ]; }
+eventually language_changed || { echo "FAIL: the language stayed $before"; exit 1; }
+echo "ok: the language changed from $before to $(stored_language)"
+# bottom_line_changed: the main window has drawn its bottom line again, in the other language.
+bottom_line_changed()
+{
+    bottom_line "$out/bottom-after.png"
+    differing=$(compare -metric AE "$out/bottom-before.png" "$out/bottom-after.png" null: 2>&1 || true)
+    [ "${differing%% *}" -gt 100 ]
+}
+eventually bottom_line_changed || { echo "FAIL: the main window's bottom line did not change ($differing)"; exit 1; }
 echo "ok: the main window's texts changed ($differing pixels of its bottom line)"
 import -window root "$out/settings-dialog-other-language.png"
 
 # Start at login: the entry appears; then the dialog closes.
 dialog_click 400 185
-[ -f "$entry" ] || { echo "FAIL: no autostart entry at $entry"; exit 1; }
+eventually test -f "$entry" || { echo "FAIL: no autostart entry at $entry"; exit 1; }
 grep -q "^Exec=.*-autorun" "$entry" || { echo "FAIL: the entry does not start hidden:"; cat "$entry"; exit 1; }
 echo "ok: the autostart entry: $(grep '^Exec=' "$entry")"
 dialog_click 775 25
-sleep 0.3
-! xdotool search --onlyvisible --name "^ Setting Window$" >/dev/null 2>&1 || { echo "FAIL: the dialog stayed"; exit 1; }
+dialog_gone() { ! xdotool search --onlyvisible --name "^ Setting Window$" >/dev/null 2>&1; }
+eventually dialog_gone || { echo "FAIL: the dialog stayed"; exit 1; }
 echo "ok: the dialog closed"
 
 "$program" --quit
@@ -80,19 +97,11 @@ wait "$app_pid" || status=$?
 
 # The desktop's start at login: the entry's own command line.
 gio launch "$entry" >"$out/autostart.log" 2>&1
-tries=0
-until xdotool search --name "^Kestry Mouse$" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { echo "FAIL: the entry started no program"; cat "$out/autostart.log"; exit 1; }
-    sleep 0.05
-done
+window_exists() { xdotool search --name "^Kestry Mouse$" >/dev/null 2>&1; }
+eventually window_exists || { echo "FAIL: the entry started no program"; cat "$out/autostart.log"; exit 1; }
 no_visible_window || { echo "FAIL: the start from the entry showed the window"; exit 1; }
 echo "ok: the start from the entry runs without a visible window"
 "$program" --quit
-tries=0
-while xdotool search --name "^Kestry Mouse$" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { echo "FAIL: --quit did not end the program started by the entry"; exit 1; }
-    sleep 0.05
-done
+window_gone() { ! window_exists; }
+eventually window_gone || { echo "FAIL: --quit did not end the program started by the entry"; exit 1; }
 echo "ok: --quit ended it"
