@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/web_site.h"
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/startup/app_options.h"
@@ -29,7 +30,9 @@
 #include "platform/input/text_output.h"
 #include "platform/instance/instance.h"
 #include "platform/locale/locale.h"
+#include "platform/net/net.h"
 #include "platform/settings/keyfile_settings_store.h"
+#include "platform/settings/xdg_autorun.h"
 #include "platform/shell/shell.h"
 #include "platform/tray/tray.h"
 #include "resources/config_reader.h"
@@ -114,6 +117,7 @@ int main(int argc, char** argv)
     // SDL must leave the exit signals to us; they are blocked before any thread starts.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ExitSignals signals;
+    platform::InitNetwork();  // before any other thread
 
     // One instance: a later start shows the first one's window (or asks it to exit) and ends.
     std::unique_ptr<platform::IInstance> instance = platform::MakeInstance(kInstanceFolder);
@@ -167,6 +171,7 @@ int main(int argc, char** argv)
         udev = platform::CreateUdevHotplugMonitor();
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
+    platform::XdgAutorun autorun;
     std::unique_ptr<platform::IFileDialog> fileDialog = platform::MakeDesktopFileDialog(ws);
     std::unique_ptr<platform::ITextOutput> textOutput = platform::MakeX11TextOutput(platform::SystemClock());
 
@@ -206,6 +211,8 @@ int main(int argc, char** argv)
     env.textOutput = textOutput.get();
     env.capture = capture.get();
     env.fileDialog = fileDialog.get();
+    env.autorun = &autorun;
+    env.webSiteRoot = app::WebSiteRoot(app::BuildWebSiteHost());
     env.programFolder = programFolder;
     env.userDataFolder = dataFolder;
     env.dbPath = options.dbPath;

@@ -367,6 +367,11 @@ class PrintingShell : public platform::IShell {
 public:
     bool OpenUrl(const std::string& url) override { return Say("would open the web address " + url); }
     bool OpenPath(const std::string& path) override { return Say("would open the file " + path); }
+    platform::OpenResult OpenWithDefaultApplication(const std::string& path) override
+    {
+        Say("would open the file " + path);
+        return platform::OpenResult::Started;
+    }
     bool StartProgram(const std::string& path, const std::vector<std::string>&) override
     {
         return Say("would start the program " + path);

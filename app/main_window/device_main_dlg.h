@@ -218,6 +218,7 @@ private:
     ui::LResult OnReceiverFirmwareButton();
     ui::LResult OnMinimiseButton();
     ui::LResult OnPairingButton();
+    ui::LResult OnSettingsButton();
     ui::LResult Handled() { return 1; }
 
     // The profile pop-up and what it asks for (MSG_PROFILE_RESULT).

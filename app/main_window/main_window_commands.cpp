@@ -51,8 +51,8 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
         {248, &DeviceMainDlg::OnPairingButton},
         {241, &DeviceMainDlg::OnMouseFirmwareButton},
         {245, &DeviceMainDlg::OnReceiverFirmwareButton},
-        // The settings dialog and the unused 78 to 81: handled, nothing else yet.
-        {kIdSettingsButton, &DeviceMainDlg::Handled},
+        {kIdSettingsButton, &DeviceMainDlg::OnSettingsButton},
+        // The unused 78 to 81: handled, nothing else.
         {78, &DeviceMainDlg::Handled},
         {79, &DeviceMainDlg::Handled},
         {80, &DeviceMainDlg::Handled},
@@ -206,6 +206,9 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             // wParam 0: a download's progress, which the window does not show.
             if (wParam == kTrayIconId) OnTrayNotify(lParam);
             return 0;
+        case kMsgSoftwareHandedOver:
+            if (upgrade_ && !exiting_) upgrade_->OnSoftwareHandedOver();
+            return 0;
         case MSG_UPGRADE_RESULT:
             if (upgrade_ && !exiting_)
                 upgrade_->Service().Flow().OnUpgradeResult(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -223,6 +226,10 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
         case WM_COMMAND:
             if (wParam == kCommandExit) {
                 ExitProgram();
+                return 0;
+            }
+            if (wParam == kCommandSettings) {
+                OnSettingsButton();
                 return 0;
             }
             break;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/window/window_types.h"
 
 namespace kestry::platform {
+class IAutorun;
 class IClock;
 class IFileDialog;
 class IHotplugMonitor;
@@ -20,6 +22,9 @@ class HidDeviceManager;
 }
 namespace kestry::sim {
 class SimBus;
+}
+namespace kestry::upgrade {
+class IUpdateSource;
 }
 
 namespace kestry::app {
@@ -39,6 +44,7 @@ struct MainWindowEnv {
     platform::ITextOutput* textOutput = nullptr;  // types a button's text; null: nothing is typed
     platform::IFileDialog* fileDialog = nullptr;  // opening and saving profile, macro and program files
     platform::IInputCapture* capture = nullptr;   // null: keys are not captured
+    platform::IAutorun* autorun = nullptr;        // start at login; null: the settings dialog cannot change it
 
     std::string programFolder;   // config.xml, device/, language/, skins/ (ends in '/')
     std::string userDataFolder;  // holds db/ (ends in '/')
@@ -49,6 +55,11 @@ struct MainWindowEnv {
     std::string downloadServer;
     std::string downloadCaFile;
     bool simulated = false;
+    // A fresh transfer source for each update of the program the user starts; empty: over the
+    // download server above.
+    std::function<std::unique_ptr<upgrade::IUpdateSource>()> makeUpdateSource;
+    // The maker's web site ("https://host/"); empty: the settings dialog's links are off.
+    std::string webSiteRoot;
 
     // Run the device worker on its own thread (tests on the fake clock run its turns themselves).
     bool workerThread = true;

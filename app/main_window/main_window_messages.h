@@ -10,6 +10,7 @@ namespace kestry::app {
 inline constexpr uint32_t kMsgRunPosted = platform::WM_USER + 0x170;  // work handed over from other threads
 inline constexpr uint32_t kMsgActivate = platform::WM_USER + 0x171;   // another start asked to see the window
 inline constexpr uint32_t kMsgTrayMenu = platform::WM_USER + 0x172;   // the tray menu's choice (lParam = command)
+inline constexpr uint32_t kMsgSoftwareHandedOver = platform::WM_USER + 0x173;  // the program's update downloaded
 
 // The window timer that starts the devices once the window has been painted.
 inline constexpr uint32_t kStartTimer = 7;

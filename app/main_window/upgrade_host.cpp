@@ -1,5 +1,6 @@
 #include "app/main_window/upgrade_host.h"
 
+#include "app/dialogs/install_outcome.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/upgrade_dlg.h"
 #include "app/main_window/device_main_dlg.h"
@@ -11,12 +12,58 @@ namespace kestry::app {
 
 using namespace platform;
 
-UpgradeHost::UpgradeHost(DeviceMainDlg& window, upgrade::UpgradeOptions options)
-    : window_(window), service_(std::make_unique<upgrade::UpgradeService>(*this, *this, std::move(options)))
+namespace {
+
+upgrade::SelfUpdateConfig SoftwareConfig(const upgrade::UpgradeOptions& options)
 {
+    const upgrade::ServerLayout server{options.serverAddress, false};
+    return {server.Enabled() ? server.SoftwareBaseUrl() : std::string(), options.userDataFolder + "temp/"};
 }
 
-UpgradeHost::~UpgradeHost() = default;
+}  // namespace
+
+UpgradeHost::UpgradeHost(DeviceMainDlg& window, upgrade::UpgradeOptions options) : window_(window)
+{
+    platform::NetOptions net;
+    net.caFile = options.caFile;
+    softwareSource_ = std::make_unique<upgrade::NetUpdateSource>(platform::MakeCurlNet(net));
+    selfUpdate_ = std::make_unique<upgrade::SelfUpdate>(*softwareSource_, window_.Shell(), SoftwareConfig(options));
+    service_ = std::make_unique<upgrade::UpgradeService>(*this, *this, std::move(options));
+    service_->Tasks().SetSoftwareDownload([this] { DownloadSoftware(); });
+}
+
+UpgradeHost::~UpgradeHost()
+{
+    selfUpdate_->Cancel();
+}
+
+void UpgradeHost::DownloadSoftware()
+{
+    const upgrade::InstallOutcome outcome = selfUpdate_->DownloadAndInstall(
+        service_->State().Latest(upgrade::kKindSoftware), [this](int percent) { PostDownloadProgress(percent); });
+    {
+        std::lock_guard lock(outcomeMutex_);
+        softwareOutcome_ = outcome;
+    }
+    window_.PostMessageW(kMsgSoftwareHandedOver);
+}
+
+void UpgradeHost::OnSoftwareHandedOver()
+{
+    upgrade::InstallOutcome outcome;
+    {
+        std::lock_guard lock(outcomeMutex_);
+        outcome = softwareOutcome_;
+    }
+    const bool leave = TellInstallOutcome(
+        outcome,
+        [this](const std::string& message, const std::string& title, int kind) {
+            return window_.ShowMessage(message, title, kind);
+        },
+        [](int id) { return resources::LanguageString(id); });
+    // The installer replaces this program: the orderly exit.
+    if (leave) window_.PostMessageW(MSG_EXIT_REQUEST, 0, kExitRequestMagic);
+}
 
 std::string UpgradeHost::SoftwareVersion()
 {

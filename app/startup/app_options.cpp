@@ -10,7 +10,7 @@ const char kAppUsage[] =
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --db PATH      use another database file\n"
-    "  --download-server URL   where firmware updates are looked for (\"\" turns the checks off)\n"
+    "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
     "  --simulate-updates      with --simulate: a server of the program's own offers newer firmware\n"
     "  --quit         ask the running Kestry Mouse to exit\n"

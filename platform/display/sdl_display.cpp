@@ -59,6 +59,7 @@ public:
             return false;
         }
         wakeEvent_ = SDL_RegisterEvents(1);
+        x11::IgnoreSendEventToGoneWindows();
         SDL_StopTextInput();
         int dpi = x11::ReadXftDpi();
         if (dpi <= 0) {
@@ -91,9 +92,14 @@ public:
     SDL_Window* MakeWindow(const NativeWindowDesc& d, bool argb)
     {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-        if (d.tool) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-        if (d.kind == WindowKind::PopupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-        if (d.kind == WindowKind::Tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+        // SDL refuses a window with more than one of utility, pop-up menu and
+        // tooltip: the kind decides, a tool window is a utility otherwise.
+        if (d.kind == WindowKind::PopupMenu)
+            flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+        else if (d.kind == WindowKind::Tooltip)
+            flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+        else if (d.tool)
+            flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
         if (d.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         // The visual hint applies to the next window only.
         if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(probe_.ArgbVisual()).c_str());

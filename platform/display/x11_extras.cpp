@@ -5,12 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace kestry::platform::x11 {
@@ -146,6 +148,24 @@ void UndefineCursor(const std::vector<SDL_Window*>& windows)
         ::Window win;
         if (Native(w, dpy, win)) XUndefineCursor(dpy, win);
     }
+}
+
+namespace {
+
+XErrorHandler g_previousHandler = nullptr;
+
+int FilterErrors(Display* dpy, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return g_previousHandler ? g_previousHandler(dpy, error) : 0;
+}
+
+}  // namespace
+
+void IgnoreSendEventToGoneWindows()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_previousHandler = XSetErrorHandler(FilterErrors); });
 }
 
 int ReadXftDpi()

@@ -38,6 +38,13 @@ void SetShape(SDL_Window* window, ShapeKind kind, const std::vector<uint8_t>& ma
 bool DefineHelpCursor(const std::vector<SDL_Window*>& windows);
 void UndefineCursor(const std::vector<SDL_Window*>& windows);
 
+// Installs (once) an X error handler that lets BadWindow on a SendEvent pass:
+// SDL wakes its waiting event loop from other threads by sending an event to
+// one of its windows, which may have been destroyed just before; Xlib's
+// default handler would end the process for it. Every other error goes to
+// the handler installed before.
+void IgnoreSendEventToGoneWindows();
+
 // Xft.dpi of the X resources, or 0 when unset.
 int ReadXftDpi();
 

@@ -73,6 +73,42 @@ bool LaunchDesktopFile(const std::string& path)
     return ok;
 }
 
+// The application GIO registers as the default for the file's content type
+// (by name and content), or null.
+GAppInfo* DefaultApplicationFor(GFile* file)
+{
+    GFileInfo* info =
+        g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    if (!info) return nullptr;
+    const char* type = g_file_info_get_content_type(info);
+    GAppInfo* app = type ? g_app_info_get_default_for_type(type, FALSE) : nullptr;
+    g_object_unref(info);
+    return app;
+}
+
+// Starts the application with the file, detached like LaunchDesktopFile.
+bool LaunchWithFile(GAppInfo* app, GFile* file)
+{
+    GError* error = nullptr;
+    bool ok;
+    if (G_IS_DESKTOP_APP_INFO(app)) {
+        gchar* uri = g_file_get_uri(file);
+        GList* uris = g_list_append(nullptr, uri);
+        const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL |
+                                       G_SPAWN_STDIN_FROM_DEV_NULL);
+        ok = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), uris, nullptr, flags, StartOwnSession,
+                                                       nullptr, nullptr, nullptr, &error);
+        g_list_free(uris);
+        g_free(uri);
+    } else {
+        GList* files = g_list_append(nullptr, file);
+        ok = g_app_info_launch(app, files, nullptr, &error);
+        g_list_free(files);
+    }
+    if (error) g_error_free(error);
+    return ok;
+}
+
 // Opens a URI with xdg-open when it is there, else with GIO.
 bool OpenWithDefault(const std::string& argument, const std::string& uri)
 {
@@ -100,6 +136,23 @@ public:
         const bool ok = OpenWithDefault(absolute, uri);
         g_free(uri);
         return ok;
+    }
+
+    OpenResult OpenWithDefaultApplication(const std::string& path) override
+    {
+        struct stat st {};
+        if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return OpenResult::Failed;
+        const std::string absolute = Absolute(path);
+        if (absolute.empty()) return OpenResult::Failed;
+        GFile* file = g_file_new_for_path(absolute.c_str());
+        GAppInfo* app = DefaultApplicationFor(file);
+        OpenResult result = OpenResult::NoApplication;
+        if (app) {
+            result = LaunchWithFile(app, file) ? OpenResult::Started : OpenResult::Failed;
+            g_object_unref(app);
+        }
+        g_object_unref(file);
+        return result;
     }
 
     bool StartProgram(const std::string& path, const std::vector<std::string>& args) override

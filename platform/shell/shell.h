@@ -12,6 +12,13 @@ enum class SystemTool {
     MouseSettings,  // the desktop's mouse settings, by $XDG_CURRENT_DESKTOP
 };
 
+// How handing a file to the application registered for its type went.
+enum class OpenResult {
+    Started,        // the application was started with the file
+    NoApplication,  // the desktop registers no application for the file's type
+    Failed,         // no such file, or the application could not be started
+};
+
 // Starting things on the desktop. Every call spawns with an argument vector,
 // detached from this process; nothing goes through a shell. False when
 // nothing could be started.
@@ -23,6 +30,10 @@ public:
     virtual bool OpenUrl(const std::string& url) = 0;
     // An existing file with its default application; a .desktop file is launched.
     virtual bool OpenPath(const std::string& path) = 0;
+    // An existing file with the application the desktop registers as the
+    // default for its content type (a software package with the software
+    // installer, say), detached. Unlike OpenPath this tells whether there is one.
+    virtual OpenResult OpenWithDefaultApplication(const std::string& path) = 0;
     // An executable, detached (new session, standard streams on /dev/null, reaped).
     virtual bool StartProgram(const std::string& path, const std::vector<std::string>& args) = 0;
     // An executable with administrator rights (pkexec).
@@ -37,12 +48,17 @@ std::unique_ptr<IShell> MakeDesktopShell();
 class MemoryShell : public IShell {
 public:
     struct Call {
-        std::string what;  // "url", "path", "program", "elevated", "tool"
+        std::string what;  // "url", "path", "default-app", "program", "elevated", "tool"
         std::string target;
         std::vector<std::string> args;
     };
     bool OpenUrl(const std::string& url) override { return Record({"url", url, {}}); }
     bool OpenPath(const std::string& path) override { return Record({"path", path, {}}); }
+    OpenResult OpenWithDefaultApplication(const std::string& path) override
+    {
+        calls.push_back({"default-app", path, {}});
+        return defaultAppResult;
+    }
     bool StartProgram(const std::string& path, const std::vector<std::string>& args) override
     {
         return Record({"program", path, args});
@@ -58,6 +74,7 @@ public:
 
     std::vector<Call> calls;
     bool result = true;
+    OpenResult defaultAppResult = OpenResult::Started;
 
 private:
     bool Record(Call c)

@@ -29,6 +29,14 @@ TEST(AppOptionsTest, AutorunAnywhereAndTheSimulatedSetUps)
     EXPECT_TRUE(o.autorun);
     EXPECT_TRUE(o.simulate);
     EXPECT_EQ(o.simulateSetup, "receiver");
+    EXPECT_FALSE(o.downloadServer);
+
+    AppOptions d;
+    ASSERT_TRUE(ParseAppOptions({"--download-server", "https://dl.example/", "--download-ca=/x/ca.pem"}, d, error));
+    EXPECT_EQ(d.downloadServer, "https://dl.example/");
+    EXPECT_EQ(d.downloadCaFile, "/x/ca.pem");
+    ASSERT_TRUE(ParseAppOptions({"--download-server="}, d, error));
+    EXPECT_EQ(d.downloadServer, "");  // given, and empty: the checks are off
 
     struct Bad {
         std::vector<std::string> args;
@@ -36,7 +44,9 @@ TEST(AppOptionsTest, AutorunAnywhereAndTheSimulatedSetUps)
     } bad[] = {{{"--simulate=usb"}, "usb"},
                {{"--frobnicate"}, "--frobnicate"},
                {{"--sim-log"}, "--simulate"},
-               {{"--db"}, "--db"}};
+               {{"--db"}, "--db"},
+               {{"--download-server"}, "--download-server"},
+               {{"--download-ca"}, "--download-ca"}};
     for (const Bad& b : bad) {
         AppOptions x;
         std::string e;
