@@ -1,4 +1,6 @@
 // The main window's control notifications and window messages.
+#include <malloc.h>
+
 #include <iterator>
 
 #include "app/dialogs/dongle_pair_dlg.h"
@@ -325,6 +327,8 @@ void DeviceMainDlg::StartDevices()
     }
     // A hidden start with nowhere to click it back from shows the window minimised.
     if (startedHidden_ && !TrayAvailable() && !IsWindowVisible()) ShowWindow(SW_MINIMIZE);
+    // What start-up decoded and parsed is freed: give the pages back to the system.
+    malloc_trim(0);
 }
 
 bool DeviceMainDlg::TrayAvailable() const

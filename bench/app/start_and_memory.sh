@@ -52,7 +52,7 @@ measure()
     for _ in $(seq 1 "$runs"); do
         start_window "$name" "$@"
         times+=("$elapsed")
-        kill -TERM "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
+        kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
     done
     printf '%-14s start to visible window: median %s ms (runs: %s)\n' "$label" \
         "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
@@ -74,7 +74,7 @@ measure()
             "$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.2f", 100 * (b - a) / hz / 10}')" \
             "$(awk -v a="$w0" -v b="$w1" 'BEGIN {printf "%.1f", (b - a) / 10}')"
     fi
-    kill -TERM "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
+    kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
 }
 
 measure ptk-gallery "^Ptk gallery$" "$(dirname "$program")/ptk-gallery" --page device

@@ -94,9 +94,17 @@ void MPicture::Render(Painter& p, const Rect& face) const
     }
 }
 
-void MPicture::DrawControl(Painter& dc, const Rect&)
+// A picture has one face, and drawing it is a blit or a nine-grid of its image:
+// it is drawn straight onto the back buffer. A cache would only hold a second
+// copy of every picture (the window backgrounds are as large as the window).
+void MPicture::DrawControl(Painter& dc, const Rect& clip)
 {
-    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+    const Rect r = m_rect.Intersect(clip);
+    if (r.IsEmpty()) return;
+    dc.PushClip(r);
+    Render(dc, m_rect);
+    dc.PopClip();
+    m_update = true;
 }
 
 }  // namespace kestry::ui
