@@ -296,12 +296,7 @@ int MacroList::OnControlLButtonUp(uint32_t, Point p)
     if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
-    bool changed;
-    {
-        std::lock_guard lock(m_lock);
-        changed = SetSelectedLocked(row);
-    }
-    if (changed) Repaint();
+    SelectRow(row);
     SendMessageW(GetMoreRect(row).Contains(p) ? 9 : 2, 0, 0);
     return 1;
 }
@@ -311,12 +306,7 @@ int MacroList::OnControlLButtonDblClk(uint32_t, Point p)
     if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
-    bool changed;
-    {
-        std::lock_guard lock(m_lock);
-        changed = SetSelectedLocked(row);
-    }
-    if (changed) Repaint();
+    SelectRow(row);
     ShowEdit();
     return 1;
 }
@@ -326,12 +316,7 @@ int MacroList::OnControlRButtonUp(uint32_t, Point p)
     if (!m_enabled) return 0;
     if (GetItemCount() == 0) return 0;
     const int row = Hovered(p);
-    bool changed;
-    {
-        std::lock_guard lock(m_lock);
-        changed = SetSelectedLocked(row);
-    }
-    if (changed) Repaint();
+    SelectRow(row);
     if (PtInRect(p)) SendMessageW(5, static_cast<WParam>(row), 0);
     return 1;
 }

@@ -493,12 +493,7 @@ int CRecordList::OnControlLButtonDblClk(uint32_t, Point p)
     if (!m_enabled) return 0;
     const int row = Hovered(p);
     if (row < 0) return GetItemCount() > 0 && PtInRect(p) ? 1 : 0;
-    bool changed;
-    {
-        std::lock_guard lock(m_lock);
-        changed = SetSelectedLocked(row);
-    }
-    if (changed) Repaint();
+    SelectRow(row);
     ShowEdit();
     return 1;
 }

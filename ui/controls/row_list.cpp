@@ -112,6 +112,16 @@ bool RowList::SetSelectedLocked(int row)
     return true;
 }
 
+void RowList::SelectRow(int row)
+{
+    bool changed;
+    {
+        std::lock_guard lock(m_lock);
+        changed = SetSelectedLocked(row);
+    }
+    if (changed) Repaint();
+}
+
 void RowList::RowInsertedLocked(int index)
 {
     if (m_selected >= index) ++m_selected;

@@ -96,6 +96,8 @@ protected:
     // Set hover / selection; true when it changed (the caller repaints).
     bool SetHoverLocked(int row);
     bool SetSelectedLocked(int row);
+    // Selects the row (taking the lock) and repaints when that changed anything.
+    void SelectRow(int row);
     // Keeps the hovered, selected and edited rows on their items when a row is
     // inserted at or removed from `index` (lock held). When the edited row
     // goes, its edit closes at the next RowsChanged without taking its text.
