@@ -33,12 +33,6 @@ constexpr int kTitleSize = 18;
 constexpr int kCreatedFontSize = 14;
 constexpr int kLevelFontSize = 15;
 
-template <typename T>
-T* Make(ui::MPanel& page, const char* cls, uint32_t id, const std::string& title = std::string())
-{
-    return dynamic_cast<T*>(page.CreateControl(cls, id, Rect{}, title));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- building

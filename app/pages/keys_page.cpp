@@ -32,12 +32,6 @@ using namespace keys;
 
 namespace {
 
-template <typename T>
-T* Make(ui::MPanel& page, const char* cls, uint32_t id, const std::string& title = std::string())
-{
-    return dynamic_cast<T*>(page.CreateControl(cls, id, Rect{}, title));
-}
-
 }  // namespace
 
 void KeysPage::Build(const Rect& client)

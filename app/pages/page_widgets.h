@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/geometry.h"
+#include "ui/controls/mpanel.h"
 
 namespace kestry::ui {
 class MControlFont;
@@ -25,6 +26,13 @@ ui::MPicture* MakeFramedArea(ui::MPanel& page, uint32_t id);
 ui::MPicture* MakeTile(ui::MPanel& page, uint32_t id);
 // A single-line label in the text colour and font name 1, vertically centred.
 ui::MText* MakeLabel(ui::MPanel& page, IPageHost& host, uint32_t id, const std::string& text, int size);
+
+// A control of the page's factory, as its class (null for an unknown class).
+template <typename T>
+T* Make(ui::MPanel& page, const char* cls, uint32_t id, const std::string& title = std::string())
+{
+    return dynamic_cast<T*>(page.CreateControl(cls, id, platform::Rect{}, title));
+}
 
 // The width the control's title takes in its font.
 int TitleWidth(const ui::MControlFont& control);

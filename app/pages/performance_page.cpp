@@ -45,12 +45,6 @@ constexpr int kChoiceHeight = 30;
 constexpr int kSwitchWidth = 48, kSwitchHeight = 24;
 constexpr int kNumberWidth = 96, kNumberHeight = 30;
 
-template <typename T>
-T* Make(ui::MPanel& page, const char* cls, uint32_t id, const std::string& title = std::string())
-{
-    return dynamic_cast<T*>(page.CreateControl(cls, id, Rect{}, title));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- building
