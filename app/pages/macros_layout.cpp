@@ -20,9 +20,10 @@ constexpr int kListPanelWidth = 270;
 constexpr int kEventPanelWidth = 390;
 constexpr int kPanelGap = 15;
 
-// Column headers over the event list's rows (number, icon, text, delay), from the list's left edge.
-constexpr int kColumnLeft[4] = {15, 62, 130, 220};
-constexpr int kColumnWidth[4] = {47, 66, 90, 110};
+// Column headers over the event list's rows (number, icon, text, delay), from the list's left edge; the
+// type's header is centred over the icons.
+constexpr int kColumnLeft[4] = {15, 60, 130, 220};
+constexpr int kColumnWidth[4] = {45, 60, 90, 110};
 
 }  // namespace
 

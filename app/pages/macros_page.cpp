@@ -143,7 +143,9 @@ void MacrosPage::BuildEvents(ui::MPanel& page)
     for (int i = 0; i < 4; ++i) {
         columns_[i] = MakeLabel(page, host_, kIdEventColumn1 + static_cast<uint32_t>(i), host_.Text(kColumnTexts[i]),
                                 kColumnSize);
-        if (columns_[i]) columns_[i]->SetTextColor(Color{kColumnColour});
+        if (!columns_[i]) continue;
+        columns_[i]->SetTextColor(Color{kColumnColour});
+        if (i == 1) columns_[i]->SetAlignment(ui::kAlignCenter, ui::kAlignVCenter);
     }
     events_ = Make<ui::CRecordList>(page, "CRecordList", kIdEventList);
     if (events_) {
@@ -476,6 +478,8 @@ LResult MacrosPage::OnMessage(uint32_t id, uint32_t code, WParam, LParam lParam)
             OnExport();
             return 1;
         case kIdEventList:
+            // The row's more image opens its delay edit, as a double click does.
+            if (code == ui::kNotifyExtraImage && !recording_) events_->ShowEdit();
             if (code == ui::kNotifyEditClose) SaveMacro();
             return 1;
         case kIdDeleteEvent:
