@@ -158,7 +158,9 @@ void MacrosPage::RecordCapturedEvent(const CapturedEvent& e)
         StopRecording(true);
         return;
     }
-    events_->AddString(EventRowText(type, e.name), type, e.code, delayMode_ == 2 ? recordFixedDelay_ : kNewRowDelay);
+    const std::string text = EventRowText(type, e.name);
+    events_->AddString(text, type, e.code, delayMode_ == 2 ? recordFixedDelay_ : kNewRowDelay);
+    TraceF("km: macro row %d: %s", events_->GetItemCount() - 1, text.c_str());
     if (type == kEventKeyUp || type == kEventButtonUp) events_->UpdateTimeStamp(type, e.code, ++stamp_);
     UpdateCounter();
     if (EventCount() >= kMaxMacroEvents) StopRecording(true);
