@@ -1,6 +1,9 @@
 // The macros page: its controls, the macro list with its menu, and the language texts.
 #include "app/pages/macros_page.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/dialogs/message_box.h"
 #include "app/pages/key_capture_field.h"
 #include "app/pages/keys_page.h"
@@ -427,7 +430,7 @@ void MacrosPage::OnExport()
     const int row = list_->GetCurSel();
     const int id = SelectedMacroId();
     if (id <= 0) {
-        Tell(host_.Text(kTextNoMacro), host_.Text(kTextRecord));
+        Tell(host_.Text(kTextNoMacro), host_.Text(kTextExport));
         return;
     }
     store::ExportMacroToFile(host_.FileTransfer(), host_.Store(), id, list_->GetItemText(row));

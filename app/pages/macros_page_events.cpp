@@ -111,10 +111,9 @@ void MacrosPage::SetDelayMode(int mode, int fixedDelay)
     for (int i = 0; i < 3; ++i)
         if (delayModes_[i]) delayModes_[i]->SetControlCheck(i == mode);
     if (!fixedEdit_) return;
-    if (mode == 2) {
-        const int ms = std::clamp(fixedDelay, kMinFixedDelay, kMaxFixedDelay);
-        fixedEdit_->SetEditText(std::to_string(ms));
-    }
+    // Another macro's fixed delay is not shown: the other modes show where a fixed delay would start.
+    const int ms = mode == 2 ? std::clamp(fixedDelay, kMinFixedDelay, kMaxFixedDelay) : kMinFixedDelay;
+    fixedEdit_->SetEditText(std::to_string(ms));
     fixedEdit_->SetEnabled(mode == 2 && !recording_);
     fixedEdit_->UpdateControl(true);
 }

@@ -210,8 +210,10 @@ TEST_F(MacrosPageTest, ThePageShowsTheChosenMacro)
     ASSERT_GT(first, 0);
     EXPECT_EQ(List().GetItemText(0), Text(351) + " 1");
     EXPECT_EQ(List().GetItemText(1), Text(351) + " 2");
-    ASSERT_TRUE(window->Store().AddMacroEvents({{0, first, 2, 0, 'A', 120, "↓  A"}, {0, first, 3, 1, 'A', 10, "↑  A"},
-                                                {0, first, 4, 2, 1, 10, "↓  LB"}, {0, first, 5, 3, 1, 10, "↑  LB"}}));
+    ASSERT_TRUE(window->Store().AddMacroEvents({{0, first, 2, 0, 'A', 120, "↓  A"},
+                                                {0, first, 3, 1, 'A', 10, "↑  A"},
+                                                {0, first, 4, 2, 1, 10, "↓  LB"},
+                                                {0, first, 5, 3, 1, 10, "↑  LB"}}));
     store::MacroRecord fixed = Macro(second);
     fixed.delayType = 2;
     fixed.delayTime = 250;
@@ -225,11 +227,12 @@ TEST_F(MacrosPageTest, ThePageShowsTheChosenMacro)
     EXPECT_EQ(FixedDelay().GetEditText(), "250");
 
     ChooseMacro(0);
-    EXPECT_EQ(Shown(), (std::vector<Row>{{"↓  A", 2, 'A', 120}, {"↑  A", 3, 'A', 10}, {"↓  LB", 4, 1, 10},
-                                         {"↑  LB", 5, 1, 10}}));
+    EXPECT_EQ(Shown(), (std::vector<Row>{
+                           {"↓  A", 2, 'A', 120}, {"↑  A", 3, 'A', 10}, {"↓  LB", 4, 1, 10}, {"↑  LB", 5, 1, 10}}));
     EXPECT_EQ(Counter(), "4/200");
     EXPECT_TRUE(Control<ui::CRadioButton>(kIdDelayRecorded)->GetCheck());
     EXPECT_FALSE(FixedDelay().IsEnabled());
+    EXPECT_EQ(FixedDelay().GetEditText(), "10");
     // A press and its release light up together.
     ChooseEvent(3);
     EXPECT_NE(Events().GetSelectTimeStamp(), 0);
@@ -299,7 +302,8 @@ TEST_F(MacrosPageTest, RecordsKeysAndClicksWithEachDelayMode)
         EXPECT_EQ(Counter(), "4/200");
         EXPECT_EQ(Macro(id).delayType, c.mode);
         EXPECT_EQ(Macro(id).delayTime, c.storedDelay);
-        for (uint32_t control : {kIdMacroList, kIdNewMacro, kIdEventList, kIdDelayDefault, kIdInsertKeyField, kIdInsert})
+        for (uint32_t control :
+             {kIdMacroList, kIdNewMacro, kIdEventList, kIdDelayDefault, kIdInsertKeyField, kIdInsert})
             EXPECT_TRUE(window->GetControl(control)->IsEnabled()) << control;
         EXPECT_EQ(FixedDelay().IsEnabled(), c.mode == 2);
         Settle();
@@ -384,6 +388,25 @@ TEST_F(MacrosPageTest, TwoHundredEventsEndTheRecording)
     EXPECT_TRUE(Asked(kFull));
 }
 
+TEST_F(MacrosPageTest, WithoutAMacroOrACaptureNothingIsRecorded)
+{
+    OpenMacros();
+    Click(kIdRecord);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, Text(387));
+    EXPECT_EQ(capture.starts, 0);
+
+    NewMacro();
+    asked.clear();
+    capture.failStarts = 2;  // the start and its second try
+    Click(kIdRecord);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, Text(1050));
+    EXPECT_FALSE(Page().Recording());
+    EXPECT_EQ(RecordTitle(), Text(358));
+    EXPECT_TRUE(window->GetControl(kIdMacroList)->IsEnabled());
+}
+
 // The worker refreshes the pages after reading the mouse: a recording goes on
 // into the macro it records, and the list is loaded once it is stored.
 TEST_F(MacrosPageTest, AWorkerRefreshWaitsForTheRecording)
@@ -432,7 +455,8 @@ TEST_F(MacrosPageTest, EveryWayOutOfARecordingEndsTheCapture)
              window->ShowWindow(SW_SHOWNORMAL);
              Pump();
          }},
-        {"another tab", [&] {
+        {"another tab",
+         [&] {
              window->TabBar()->SetSelectItem(kTabKeys);
              Pump();
              Click(kIdRecord);  // the tab leaves the recording running
@@ -495,10 +519,9 @@ TEST_F(MacrosPageTest, TheInsertAreaInsertsEachKind)
     ChooseEvent(1);
     Screenshot("macros-insert-button");
     Click(kIdInsert);
-    EXPECT_EQ(Shown(), (std::vector<Row>{{"↓  K", 2, 'K', 10},
-                                         {"↓  Forward", 4, 16, 10},
-                                         {"↑  Forward", 5, 16, 10},
-                                         {"↑  K", 3, 'K', 10}}));
+    EXPECT_EQ(Shown(),
+              (std::vector<Row>{
+                  {"↓  K", 2, 'K', 10}, {"↓  Forward", 4, 16, 10}, {"↑  Forward", 5, 16, 10}, {"↑  K", 3, 'K', 10}}));
 
     // A wheel step after the chosen row.
     Click(kIdInsertWheel);
