@@ -467,7 +467,8 @@ LResult MacrosPage::OnMessage(uint32_t id, uint32_t code, WParam, LParam lParam)
     if (!list_ || !events_) return 0;
     switch (id) {
         case kIdMacroList:
-            if (code == ui::kNotifyClick) ShowMacro(list_->GetCurSel());
+            // A press, the more image and a right click choose a row too: the list shows its events.
+            if (SelectedMacroId() != shownMacroId_ || code == ui::kNotifyClick) ShowMacro(list_->GetCurSel());
             if (code == ui::kNotifyExtraImage) OpenMenu();
             if (code == ui::kNotifyEditClose) OnRename(static_cast<int>(lParam));
             return 1;

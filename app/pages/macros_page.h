@@ -161,6 +161,9 @@ private:
     bool OnRecordButtonArea(platform::Point screen) const;
     void TellFull();
 
+    // The macro whose events the event list shows (0: none).
+    int shownMacroId_ = 0;
+
     // Recorder state.
     bool recording_ = false;
     int recordingMacroId_ = 0;

@@ -61,7 +61,9 @@ void MacrosPage::ShowMacro(int row)
     const int id = row >= 0 && list_ ? static_cast<int>(list_->GetItemData(row)) : 0;
     store::MacroRecord macro;
     std::vector<MacroRow> rows;
+    shownMacroId_ = 0;
     if (id > 0 && host_.Store().GetMacro(id, macro)) {
+        shownMacroId_ = id;
         SetDelayMode(macro.delayType, macro.delayTime);
         std::vector<store::MacroEventRecord> stored;
         host_.Store().ListMacroEvents(id, stored);
@@ -295,7 +297,8 @@ void MacrosPage::OnInsert()
 
 bool MacrosPage::SaveMacro(int macroId)
 {
-    const int id = macroId > 0 ? macroId : SelectedMacroId();
+    // The rows belong to the macro they were shown for.
+    const int id = macroId > 0 ? macroId : shownMacroId_;
     if (id <= 0 || !events_) return false;
     std::vector<store::MacroEventRecord> rows;
     int index = 0;

@@ -233,6 +233,23 @@ TEST_F(MacrosPageTest, ThePageShowsTheChosenMacro)
     EXPECT_TRUE(Control<ui::CRadioButton>(kIdDelayRecorded)->GetCheck());
     EXPECT_FALSE(FixedDelay().IsEnabled());
     EXPECT_EQ(FixedDelay().GetEditText(), "10");
+    // The more image and a right click choose their row too.
+    const Rect more = List().GetMoreRect(1);
+    ClickAt({more.left + more.Width() / 2, more.top + more.Height() / 2});
+    ClickBackground();  // the menu closes
+    EXPECT_EQ(Chosen(), second);
+    EXPECT_TRUE(Shown().empty());
+    ChooseMacro(0);
+    const Rect row = List().GetItemRect(1);
+    clock.Advance(600);
+    display.InjectMouseMove(ToScreen({row.left + 40, row.top + 10}));
+    display.InjectClick(ToScreen({row.left + 40, row.top + 10}), MouseButton::Right);
+    Pump();
+    EXPECT_EQ(Chosen(), second);
+    EXPECT_TRUE(Shown().empty());
+    ChooseMacro(0);
+    EXPECT_EQ(Shown().size(), 4u);
+
     // A press and its release light up together.
     ChooseEvent(3);
     EXPECT_NE(Events().GetSelectTimeStamp(), 0);
@@ -723,6 +740,7 @@ TEST_F(MacrosPageTest, MacrosAreMadeCopiedDeletedAndRenamed)
     // A new macro takes the smallest free number.
     NewMacro();
     EXPECT_EQ(Macro(Chosen()).name, "Macro 1");
+    EXPECT_EQ(Mode().GetItemCount(), 3);
 }
 
 TEST_F(MacrosPageTest, MacroFilesAreExportedAndImported)
