@@ -12,6 +12,7 @@ namespace {
 
 // Event types of the macro store.
 enum EventType : int {
+    kDelayOnly = 1,
     kKeyDown = 2,
     kKeyUp = 3,
     kButtonDown = 4,
@@ -127,6 +128,11 @@ std::vector<uint8_t> EncodeMacro(const std::vector<store::MacroEventRecord>& sto
     std::vector<uint8_t> out;
     int pending = kStartDelayMs;
     for (const auto& e : WithOpenKeysClosed(stored)) {
+        // A delay row is no input: its pause lengthens the wait before the next event.
+        if (e.type == kDelayOnly) {
+            pending = std::min(pending + std::max(e.delayTime, 0), kRecordDelayMax);
+            continue;
+        }
         Append(out, EventRecord(e, pending));
         if (e.type >= kKeyDown && e.type <= kButtonUp) pending = e.delayTime;
     }

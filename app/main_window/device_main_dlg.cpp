@@ -148,6 +148,7 @@ void DeviceMainDlg::ReadDescriptions()
     upgrade_ = std::make_unique<UpgradeHost>(*this, std::move(upgradeOptions));
     // The buttons and texts show what the store holds before any device is read.
     GetPage(PageId::Keys)->Refresh();
+    GetPage(PageId::Macros)->Refresh();
     GetPage(PageId::Texts)->Refresh();
 }
 

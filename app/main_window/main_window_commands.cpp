@@ -10,6 +10,7 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/main_window/routing.h"
 #include "app/main_window/upgrade_host.h"
+#include "app/pages/macros_page.h"
 #include "device/task_codes.h"
 #include "platform/core/trace.h"
 #include "platform/shell/shell.h"
@@ -240,6 +241,10 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             break;
         case MSG_PROFILE_RESULT:
             OnProfileResult(wParam, lParam);
+            return 0;
+        case MSG_MACRO_MENU_COMMAND:
+            if (auto* macros = dynamic_cast<MacrosPage*>(GetPage(PageId::Macros)))
+                macros->OnMenuCommand(static_cast<int>(lParam));
             return 0;
         case WM_DESTROY:
             StopCapture();

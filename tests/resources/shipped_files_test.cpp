@@ -48,6 +48,8 @@ constexpr int kUsedTextIds[] = {
     933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 950, 951, 970, 971, 972, 973, 974, 975, 976, 977, 978,
     // button assignments: macros left out, no free record number, text number too large, web address
     1040, 1041, 1042, 1043,
+    // macro editor: no capture, wheel directions, failures, delay ranges
+    1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058,
     // keys and texts pages
     1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018};
 
