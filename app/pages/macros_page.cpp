@@ -40,12 +40,6 @@ using namespace macros;
 
 namespace {
 
-template <typename T>
-T* Make(ui::MPanel& page, const char* cls, uint32_t id, const std::string& title = std::string())
-{
-    return dynamic_cast<T*>(page.CreateControl(cls, id, Rect{}, title));
-}
-
 ui::MPicture* Picture(ui::MPanel& page, uint32_t id, const char* image, int mode, int value)
 {
     auto* p = dynamic_cast<ui::MPicture*>(page.CreateArea("MPicture", id, Rect{}));
