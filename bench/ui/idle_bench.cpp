@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "device/device_worker.h"
+#include "device/null_device_window.h"
 #include "platform/display/headless_display.h"
 #include "sim/sim_bus.h"
 #include "store/config_store.h"
@@ -91,27 +92,7 @@ void MeasureIdle(benchmark::State& state, int seconds)
 
 // ---------------------------------------------------------------- the device worker
 
-struct NullWindow : device::IDeviceWindow {
-    void DeviceListClearStates() override {}
-    void DeviceListSetState(int, int, int) override {}
-    void DeviceListSetVersion(int, int) override {}
-    void DeviceListSetBattery(int, int, int) override {}
-    int DeviceListSelect(int type) override { return type; }
-    void BatterySetInfo(int, int) override {}
-    void DpiSelectLevel(int) override {}
-    void SetMouseVersionLabel(const std::string&) override {}
-    void SetReceiverVersionLabel(const std::string&) override {}
-    void SetStatusText(int) override {}
-    void ShowNoDeviceView() override {}
-    void ShowDeviceListView() override {}
-    void CloseTransientWindows() override {}
-    void RefreshPages(unsigned) override {}
-    void CloseWaitDialog() override {}
-    std::string LanguageText(int) override { return {}; }
-    int RememberedDeviceType() override { return 102; }
-    int LoadCurrentProfile(int) override { return profile; }
-    int profile = 0;
-};
+struct NullWindow : device::NullDeviceWindow {};
 
 // A running worker over the simulated set-up ("" for no device at all).
 struct WorkerRig {

@@ -12,6 +12,7 @@
 #include "device/key_assign.h"
 #include "device/key_function.h"
 #include "device/key_tasks.h"
+#include "device/null_device_window.h"
 #include "device/task_codes.h"
 #include "device_fixture.h"
 #include "platform/input/fake_input.h"
@@ -370,23 +371,8 @@ TEST(ApplyAssignment, WithEveryOneByteIdInUseTheApplyIsRefused)
 namespace {
 
 // A window whose hooks run the key work as the program's main window does.
-struct KeyWindow : IDeviceWindow {
+struct KeyWindow : NullDeviceWindow {
     KeyWindow(HidDeviceManager& m, store::ConfigStore& s, platform::IClock& c) : manager(m), store(s), clock(c) {}
-    void DeviceListClearStates() override {}
-    void DeviceListSetState(int, int, int) override {}
-    void DeviceListSetVersion(int, int) override {}
-    void DeviceListSetBattery(int, int, int) override {}
-    int DeviceListSelect(int type) override { return type; }
-    void BatterySetInfo(int, int) override {}
-    void DpiSelectLevel(int) override {}
-    void SetMouseVersionLabel(const std::string&) override {}
-    void SetReceiverVersionLabel(const std::string&) override {}
-    void SetStatusText(int) override {}
-    void ShowNoDeviceView() override {}
-    void ShowDeviceListView() override {}
-    void CloseTransientWindows() override {}
-    void RefreshPages(unsigned) override {}
-    void CloseWaitDialog() override {}
     std::string LanguageText(int id) override { return "T" + std::to_string(id); }
     int RememberedDeviceType() override { return devtest::kMouseType; }
     int LoadCurrentProfile(int) override { return profile; }

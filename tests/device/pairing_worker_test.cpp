@@ -1,4 +1,5 @@
 #include "device/pairing_worker.h"
+#include "device/null_device_window.h"
 
 #include <gtest/gtest.h>
 
@@ -183,26 +184,9 @@ TEST(DeviceWorkerPause, WaitUntilPausedReturnsAfterTheRunningTurnEnded)
     bus->Setup("cable");
     store::ConfigStore store;
     ASSERT_TRUE(store.OpenPath(":memory:"));
-    struct Window : device::IDeviceWindow {
-        void DeviceListClearStates() override {}
-        void DeviceListSetState(int, int, int) override {}
-        void DeviceListSetVersion(int, int) override {}
-        void DeviceListSetBattery(int, int, int) override {}
-        int DeviceListSelect(int t) override { return t; }
-        void BatterySetInfo(int, int) override {}
-        void DpiSelectLevel(int) override {}
-        void SetMouseVersionLabel(const std::string&) override {}
-        void SetReceiverVersionLabel(const std::string&) override {}
-        void SetStatusText(int) override {}
-        void ShowNoDeviceView() override {}
-        void ShowDeviceListView() override {}
-        void CloseTransientWindows() override {}
-        void RefreshPages(unsigned) override {}
-        void CloseWaitDialog() override {}
-        std::string LanguageText(int) override { return {}; }
-        int RememberedDeviceType() override { return devtest::kMouseType; }
-        int LoadCurrentProfile(int) override { return 1; }
-    } window;
+    device::NullDeviceWindow window;
+    window.rememberedType = devtest::kMouseType;
+    window.profile = 1;
     device::DeviceWorker worker(manager, store, window, platform::SystemClock());
     worker.RefreshDevices();
     bus->WithDevice(0, [](sim::SimDevice& d) { d.faults.answerDelayMs = 250; });
