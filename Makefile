@@ -49,16 +49,17 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2
 
-# The tests of threads handing work to one another (device workers, timers, the
-# store shared by threads, controls changed from a worker, downloads on a
-# worker) under the thread sanitizer. Tests of other binaries are not built
-# here; ctest's placeholders for them are left out.
+# The tests of threads handing work to one another (device and pairing workers,
+# timers, the window queue, the store shared by threads, downloads and upgrade
+# tasks on a worker) and the UI tests that change controls from another thread,
+# under the thread sanitizer. Other binaries are not built here: ctest's
+# placeholders for them, and the UI tests run on the UI thread alone, are left out.
 TSAN_DIR ?= build-tsan
-TSAN_TESTS ?= device_tests platform_core_tests platform_window_tests store_tests ui_tests ui_controls66_tests \
-  ui_controls67_tests upgrade_tests
+TSAN_TESTS ?= device_tests platform_core_tests platform_window_tests store_tests upgrade_tests \
+  ui_controls66_tests ui_controls67_tests
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1
 test-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DKM_TSAN=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j2 --target $(TSAN_TESTS)
-	cd $(TSAN_DIR) && \
-	  TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j2 -E '_NOT_BUILT$$'
+	cd $(TSAN_DIR) && $(TSAN_ENV) ctest --output-on-failure -j2 -LE 'ui|e2e' -E '_NOT_BUILT$$' && \
+	  $(TSAN_ENV) ctest --output-on-failure -j2 -L ui -R 'Thread'
