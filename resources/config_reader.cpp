@@ -49,10 +49,21 @@ bool ReadConfigXml(const std::string& path, const std::string& skinFolder, Devic
     return true;
 }
 
+namespace {
+
+// The tag is put into paths below fixed folders: only a plain file name keeps them there.
+bool IsPlainName(const std::string& tag)
+{
+    return !tag.empty() && tag != "." && tag != ".." &&
+           tag.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
 CurrentDevice SelectCurrentDevice(const DeviceConfig& config)
 {
     for (const DeviceDescription& d : config.devices) {
-        if (d.deviceType == kPrimaryDeviceType) return {d.name, d.deviceTag};
+        if (d.deviceType == kPrimaryDeviceType && IsPlainName(d.deviceTag)) return {d.name, d.deviceTag};
     }
     return {};
 }

@@ -27,8 +27,10 @@ void FillAllowList(const DeviceConfig& config, Manager& manager)
     for (const DeviceDescription& m : config.modes) manager.AddAllowedDevice(m.vid, m.pid, m.deviceType, m.mode);
 }
 
-// The device the program works with: the first device of type 102. Both
-// texts are empty when there is none; the tag names the configuration
+// The device the program works with: the first device of type 102 whose tag
+// is a plain file name (not empty, "." or "..", and without a slash, a
+// backslash or a NUL).
+// Both texts are empty when there is none; the tag names the configuration
 // database (ConfigStore::DatabasePath) and the device file.
 struct CurrentDevice {
     std::string name;

@@ -1,5 +1,6 @@
 #include "resources/ini_file.h"
 
+#include "platform/core/utf16.h"
 #include "platform/locale/codepage.h"
 
 namespace kestry::resources {
@@ -27,7 +28,12 @@ std::string DecodeToUtf8(std::string_view bytes, int ansiCodePage)
     using namespace platform;
     if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(bytes.substr(2), false);
     if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(bytes.substr(2), true);
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        // Marked as UTF-8 but broken: each malformed byte becomes U+FFFD, so that texts handed
+        // on (window titles, menus over D-Bus) are always UTF-8.
+        const std::string_view text = bytes.substr(3);
+        return IsValidUtf8(text) ? std::string(text) : Utf16ToUtf8(Utf8ToUtf16(text));
+    }
     if (IsValidUtf8(bytes)) return std::string(bytes);
     return CodePageToUtf8(bytes, ansiCodePage).value_or(std::string());
 }

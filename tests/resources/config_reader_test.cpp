@@ -114,6 +114,31 @@ TEST(ConfigReader, ElementsAreFoundOnlyInFileOrder)
     EXPECT_EQ(none.tag, "");
 }
 
+// The tag becomes part of the database's and the device file's paths: a device whose tag is not a
+// plain file name is passed over, so that no path leads out of its folder.
+TEST(ConfigReader, CurrentDeviceNeedsATagThatIsAPlainName)
+{
+    const std::string tags[] = {"../km01", "a/b", "/etc/x", "a\\b", "..", ".", std::string("km\0x", 4)};
+    for (const std::string& bad : tags) {
+        SCOPED_TRACE(bad);
+        DeviceConfig config;
+        DeviceDescription unsafe;
+        unsafe.name = "Unsafe";
+        unsafe.deviceType = kPrimaryDeviceType;
+        unsafe.deviceTag = bad;
+        config.devices.push_back(unsafe);
+        EXPECT_EQ(SelectCurrentDevice(config).tag, "");
+        EXPECT_EQ(SelectCurrentDevice(config).name, "");
+
+        DeviceDescription next = unsafe;
+        next.name = "Next";
+        next.deviceTag = "km..02";
+        config.devices.push_back(next);
+        EXPECT_EQ(SelectCurrentDevice(config).name, "Next");
+        EXPECT_EQ(SelectCurrentDevice(config).tag, "km..02");
+    }
+}
+
 // A missing, malformed or foreign file leaves every list empty, and so the allow-list.
 TEST(ConfigReader, BadFilesLeaveTheListsEmpty)
 {

@@ -61,6 +61,15 @@ TEST(IniFile, ReadsEveryEncoding)
     }
 }
 
+// A file marked as UTF-8 whose bytes are not: the broken bytes read as U+FFFD, the rest as written.
+TEST(IniFile, BrokenUtf8AfterAMarkBecomesReplacementCharacters)
+{
+    const IniFile ini = IniFile::Parse("\xEF\xBB\xBF[LAN]\r\n1=a\xFF\xFE b\r\n2=\xE9\xBB\r\n3=ok\r\n", 1252);
+    EXPECT_EQ(ini.Get("LAN", "1"), "a\uFFFD\uFFFD b");
+    EXPECT_EQ(ini.Get("LAN", "2"), "\uFFFD\uFFFD");
+    EXPECT_EQ(ini.Get("LAN", "3"), "ok");
+}
+
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override
