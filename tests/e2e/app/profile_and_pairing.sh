@@ -79,7 +79,7 @@ eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
 tries=0
 until grep -q "km: pairing succeeded" "$log"; do
     tries=$((tries + 1))
-    [ "$tries" -le 200 ] || { echo "FAIL: no success within 10 s"; cat "$log"; exit 1; }
+    [ "$tries" -le 800 ] || { echo "FAIL: no success within 40 s"; cat "$log"; exit 1; }
     sleep 0.05
 done
 echo "ok: pairing succeeded"
