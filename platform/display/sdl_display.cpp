@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/trace.h"
 #include "platform/display/sdl_keys.h"
 #include "platform/display/x11_extras.h"
 #include "platform/gfx/painter.h"
@@ -330,6 +331,16 @@ public:
         SDL_Rect rect{d.left, d.top, d.Width(), d.Height()};
         SDL_UpdateWindowSurfaceRects(n.window, &rect, 1);
         if (layered || n.shaped) UpdateShape(n, image, d, layered);
+        TraceFrame(n.window);
+    }
+
+    // With KM_TRACE_FRAMES set, every frame shown is a trace line, so that
+    // end-to-end checks can wait for the screen to show a change.
+    static void TraceFrame(SDL_Window* w)
+    {
+        static const bool enabled = std::getenv("KM_TRACE_FRAMES") != nullptr;
+        static unsigned long long frames = 0;
+        if (enabled) TraceF("km: frame %llu %s", ++frames, SDL_GetWindowTitle(w));
     }
 
     // Layered windows without a compositor are cut to their mostly opaque

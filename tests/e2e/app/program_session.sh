@@ -21,7 +21,7 @@ start_program()
 {
     local log_file=$1
     shift
-    KM_TRACE=1 "$program" "$@" >"$log_file" 2>&1 &
+    KM_TRACE=1 KM_TRACE_FRAMES=1 "$program" "$@" >"$log_file" 2>&1 &
     app_pid=$!
     keep_pid "$app_pid"
 }
@@ -59,4 +59,76 @@ no_visible_window()
 {
     sleep 0.5
     ! xdotool search --onlyvisible --name "^Kestry Mouse$" >/dev/null 2>&1
+}
+
+# ---- condition waits for the journeys: every wait has a time-out, none is a fixed pause.
+
+# poll SECONDS CMD...: runs CMD every 50 ms until it succeeds; false after SECONDS.
+poll()
+{
+    local limit=$(($1 * 20)) tries=0
+    shift
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$limit" ] || return 1
+        sleep 0.05
+    done
+}
+
+# mark: remembers how far $log has come; wait_new looks only at what follows.
+mark()
+{
+    log_mark=0
+    [ ! -f "$log" ] || log_mark=$(wc -l <"$log")
+}
+
+# line_after_mark TEXT: prints the number of the first line after the mark that matches TEXT.
+line_after_mark()
+{
+    awk -v from="${log_mark:-0}" -v re="$1" 'NR > from && $0 ~ re { print NR; found = 1; exit } END { exit !found }' "$log"
+}
+
+# wait_new TEXT [SECONDS]: waits (10 s by default) for a line after the mark; sets new_line.
+wait_new()
+{
+    if ! poll "${2:-10}" line_after_mark "$1" >/dev/null; then
+        echo "FAIL: no \"$1\" in the program's output after line ${log_mark:-0}:"
+        tail -n 40 "$log"
+        exit 1
+    fi
+    new_line=$(line_after_mark "$1")
+    echo "ok: $1"
+}
+
+# frame_after LINE: true when the main window showed a frame after line LINE of $log.
+frame_after()
+{
+    awk -v from="$1" 'NR > from && /^km: frame [0-9]+ Kestry Mouse$/ { found = 1; exit } END { exit !found }' "$log"
+}
+
+# settled TEXT [SECONDS]: waits for TEXT after the mark, then for the main window's next frame,
+# so that a screenshot shows what TEXT announced.
+settled()
+{
+    wait_new "$1" "${2:-10}"
+    poll 5 frame_after "$new_line" || { echo "FAIL: no frame after \"$1\""; exit 1; }
+}
+
+# click_at X Y: moves the pointer to a point of the main window's client area and clicks there.
+click_at()
+{
+    timeout 3 xdotool mousemove --sync $((X + $1)) $((Y + $2)) || true
+    xdotool click 1
+}
+
+# shot NAME: the whole screen in $out/NAME.png.
+shot()
+{
+    import -window root "$out/$1.png"
+}
+
+# db SQL: a query on the program's database, read-only.
+db()
+{
+    sqlite3 -readonly "file:$database?mode=ro" "$1"
 }
