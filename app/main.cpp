@@ -40,6 +40,7 @@
 #include "resources/user_settings.h"
 #include "sim/download_server.h"
 #include "sim/sim_bus.h"
+#include "sim/sim_control.h"
 #include "ui/window/manager.h"
 #include "ui/window/ui_session.h"
 #include "upgrade/server_layout.h"
@@ -169,6 +170,13 @@ int main(int argc, char** argv)
         bus->SetHotplug(&simulatedHotplug);
     else
         udev = platform::CreateUdevHotplugMonitor();
+    // The simulated hardware's own controls (cables, the mouse's switch and buttons), for checks.
+    sim::SimControlChannel simControl;
+    std::string simControlError;
+    if (bus && !options.simControl.empty() && !simControl.Start(options.simControl, *bus, &simControlError)) {
+        std::fprintf(stderr, "kestry-mouse: --sim-control: %s\n", simControlError.c_str());
+        return 1;
+    }
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
     platform::XdgAutorun autorun;
@@ -236,6 +244,7 @@ int main(int argc, char** argv)
     platform::TraceStartupStep("main window created");
     signals.Watch(window->GetSafeHwnd());
     window->ShowModal(options.autorun ? platform::SW_HIDE : platform::SW_SHOWNORMAL);
+    simControl.Stop();
     window.reset();
     if (bus) bus->SetHotplug(nullptr);
     return 0;

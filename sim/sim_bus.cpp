@@ -372,17 +372,27 @@ void SimBus::Answer(SimDevice& d, const MouseFirmware::Report& request)
 
 int SimBus::Write(size_t index, uint64_t generation, const uint8_t* data, size_t length)
 {
-    std::lock_guard lock(mutex_);
-    if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
-    SimDevice& d = *devices_[index];
-    Progress(d);
-    std::vector<uint8_t> bytes(data, data + length);
-    if (log_.size() >= kLogCapacity) log_.erase(log_.begin(), log_.begin() + kLogCapacity / 2);
-    log_.push_back({d.path, bytes});
-    if (logSink_) logSink_(d.path, bytes);
-    MouseFirmware::Report request{};
-    std::memcpy(request.data(), data, std::min(length, request.size()));
-    Answer(d, request);
+    {
+        std::lock_guard lock(mutex_);
+        if (index >= devices_.size() || generations_[index] != generation || !devices_[index]->plugged) return -1;
+        SimDevice& d = *devices_[index];
+        Progress(d);
+        std::vector<uint8_t> bytes(data, data + length);
+        if (log_.size() >= kLogCapacity) log_.erase(log_.begin(), log_.begin() + kLogCapacity / 2);
+        log_.push_back({d.path, bytes});
+        if (logSink_) logSink_(d.path, bytes);
+        const bool pulled = !d.unplugOn.empty() && bytes.size() >= d.unplugOn.size() &&
+                            std::equal(d.unplugOn.begin(), d.unplugOn.end(), bytes.begin());
+        if (!pulled) {
+            MouseFirmware::Report request{};
+            std::memcpy(request.data(), data, std::min(length, request.size()));
+            Answer(d, request);
+            return static_cast<int>(length);
+        }
+        d.unplugOn.clear();
+    }
+    // The cable comes out just as the report went over it: no answer follows.
+    Unplug(index);
     return static_cast<int>(length);
 }
 

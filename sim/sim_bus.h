@@ -54,6 +54,7 @@ struct SimDevice {
     int openVendorHandles = 0;       // handles on the vendor collection now open
     bool permissionDenied = false;   // opening fails as for a node without access rights
     size_t outputReportLength = 64;  // report id included
+    std::vector<uint8_t> unplugOn;   // pulled out right after a report starting with these bytes (once)
     Faults faults;
 
     struct Pending {

@@ -4,11 +4,13 @@ namespace kestry::app {
 
 const char kAppUsage[] =
     "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
-    "                    [--quit] [-h | --help] [--version]\n"
+    "                    [--sim-control FIFO] [--quit] [-h | --help] [--version]\n"
     "  -autorun       start in the background: only the notification-area icon is shown\n"
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
+    "  --sim-control FIFO  with --simulate: take commands for the simulated devices from a named pipe\n"
+    "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE)\n"
     "  --db PATH      use another database file\n"
     "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
@@ -43,6 +45,12 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             }
         } else if (a == "--sim-log") {
             o.simLog = true;
+        } else if (a == "--sim-control" || a.rfind("--sim-control=", 0) == 0) {
+            o.simControl = a == "--sim-control" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
+            if (o.simControl.empty()) {
+                error = "--sim-control needs a path";
+                return false;
+            }
         } else if (a == "--db" || a.rfind("--db=", 0) == 0) {
             o.dbPath = a == "--db" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
             if (o.dbPath.empty()) {
@@ -78,6 +86,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (o.simLog && !o.simulate) {
         error = "--sim-log needs --simulate";
+        return false;
+    }
+    if (!o.simControl.empty() && !o.simulate) {
+        error = "--sim-control needs --simulate";
         return false;
     }
     if (o.headless != !o.screenshot.empty()) {

@@ -44,6 +44,8 @@ TEST(AppOptionsTest, AutorunAnywhereAndTheSimulatedSetUps)
     } bad[] = {{{"--simulate=usb"}, "usb"},
                {{"--frobnicate"}, "--frobnicate"},
                {{"--sim-log"}, "--simulate"},
+               {{"--sim-control=/tmp/p"}, "--simulate"},
+               {{"--simulate", "--sim-control"}, "--sim-control"},
                {{"--db"}, "--db"},
                {{"--download-server"}, "--download-server"},
                {{"--download-ca"}, "--download-ca"}};
