@@ -9,6 +9,8 @@ const char kAppUsage[] =
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
+    "  --sim-memory FILE       with --simulate: the mouse keeps its settings, buttons and macros in FILE\n"
+    "                 from one run to the next, as the real mouse does\n"
     "  --db PATH      use another database file\n"
     "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
@@ -43,6 +45,12 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             }
         } else if (a == "--sim-log") {
             o.simLog = true;
+        } else if (a == "--sim-memory" || a.rfind("--sim-memory=", 0) == 0) {
+            o.simMemory = a == "--sim-memory" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(13);
+            if (o.simMemory.empty()) {
+                error = "--sim-memory needs a file";
+                return false;
+            }
         } else if (a == "--db" || a.rfind("--db=", 0) == 0) {
             o.dbPath = a == "--db" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
             if (o.dbPath.empty()) {
@@ -78,6 +86,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (o.simLog && !o.simulate) {
         error = "--sim-log needs --simulate";
+        return false;
+    }
+    if (!o.simMemory.empty() && !o.simulate) {
+        error = "--sim-memory needs --simulate";
         return false;
     }
     if (o.headless != !o.screenshot.empty()) {

@@ -15,6 +15,7 @@ struct AppOptions {
     bool simulate = false;  // the simulated mouse and receiver instead of the machine's devices
     std::string simulateSetup = "cable";
     bool simLog = false;                        // print what the simulated devices receive
+    std::string simMemory;                      // the file the simulated mouse keeps its memory in
     std::string dbPath;                         // another database file
     std::optional<std::string> downloadServer;  // the firmware download server ("" turns checks off)
     std::string downloadCaFile;                 // certificates to trust instead of the system's
