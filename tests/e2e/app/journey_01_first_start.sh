@@ -23,9 +23,9 @@ echo "ok: the window, 1280 x 780, centred"
 # The mouse is asked for its state and answers with its version and battery (85 %).
 wait_new "^06 05 00 00 00 00" 20
 wait_new "km: GetMouseData version 1.2.7, battery 85"
-settled "km: refresh pages"
-# The worker gives the card its battery while the window may be painting: the card is
-# looked at once it shows the fourth segment lit (placed below).
+wait_new "km: refresh pages"
+# The worker gives the card its battery and may do so while the window paints: the
+# card is looked at once it shows the fourth segment lit (placed below).
 lit_fourth() { expect_pixel "$1" $((X + 786 + 8 * 3)) $((Y + 169)) 30 110 170 235 90 160 "lit"; }
 shot_until device-list 5 lit_fourth || true
 list=$out/device-list.png

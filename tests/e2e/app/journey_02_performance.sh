@@ -84,9 +84,12 @@ mark
 click_at 480 532
 wait_new "^06 13 02 00 00 06 00"
 expect_setting liftoff_height 0
-poll 5 frame_after "$new_line" || { echo "FAIL: no frame after the last change"; exit 1; }
-shot dpi-tab-set
+# The report goes out on the worker, maybe before the window has drawn the choice: the
+# screen is looked at once it shows the 1.0 mm choice checked (placed below).
+low_checked() { expect_pixel "$1" $((X + 473)) $((Y + 532)) 200 255 40 120 0 60 "checked"; }
+shot_until dpi-tab-set 5 low_checked || true
 cut "$out/dpi-tab-set.png" "$(($(level_x 2) + 20))" 170 70 50 "$out/level3-set.png"
+at "$out/dpi-tab-set.png" 473 532 200 255 40 120 0 60 "the 1.0 mm choice, checked"
 n=$(differing "$out/level3-at-first.png" "$out/level3-set.png")
 [ "$n" -gt 20 ] || { echo "FAIL: the third level's value looks as before ($n pixels differ)"; exit 1; }
 echo "ok: the third level shows another value ($n pixels differ)"
