@@ -219,3 +219,17 @@ choose_file()
     echo "FAIL: the $1 chooser did not take $2"
     exit 1
 }
+
+# window_frame_after TITLE LINE: true when the window titled TITLE showed a frame after line LINE.
+window_frame_after()
+{
+    awk -v from="$2" -v title="$1" 'NR > from && $0 == "km: frame " $3 " " title { found = 1; exit }
+        END { exit !found }' "$log"
+}
+
+# settled_in TITLE TEXT [SECONDS]: as settled, for the next frame of the window titled TITLE.
+settled_in()
+{
+    wait_new "$2" "${3:-10}"
+    poll 5 window_frame_after "$1" "$new_line" || { echo "FAIL: no frame of $1 after \"$2\""; exit 1; }
+}
