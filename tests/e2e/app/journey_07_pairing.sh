@@ -25,8 +25,9 @@ connection_label() { text_extent "$1" 860 150 80 40; }
 # ---- the receiver answers, its mouse does not: no card, the pairing button
 log_mark=0
 settled "km: GetMouseData 22" 20
-shot no-mouse
-[ "$(battery no-mouse)" -eq 0 ] || { echo "FAIL: a battery is shown before pairing"; exit 1; }
+# The refresh shows the card of the receiver's device until the query finds its mouse away.
+no_battery() { [ "$(battery no-mouse)" -eq 0 ]; }
+screen_until 5 no-mouse no_battery || { echo "FAIL: a battery is shown before pairing"; exit 1; }
 echo "ok: no mouse is shown"
 ! grep -q "$start_pairing" "$log" || { echo "FAIL: pairing started before the user asked"; exit 1; }
 
@@ -58,7 +59,8 @@ settled_in DonglePairDlg "km: pairing succeeded" 30
 shot pairing-success
 [ "$(button_text pairing-success)" -gt 40 ] || { echo "FAIL: the success button is not shown"; exit 1; }
 echo "ok: the success button is shown"
-[ "$(region_diff pairing pairing-success $((pair_x - X)) $((pair_y - Y)) "$pair_w" $((pair_h - 60)))" -eq 0 ] ||
+# Inside the frame: the rounded corners show what lies behind the dialog.
+[ "$(region_diff pairing pairing-success $((pair_x - X + 10)) $((pair_y - Y + 10)) $((pair_w - 20)) $((pair_h - 70)))" -eq 0 ] ||
     { echo "FAIL: the steps changed as well"; exit 1; }
 echo "ok: the steps stay as they were"
 

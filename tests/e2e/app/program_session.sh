@@ -172,7 +172,7 @@ colour_pixels()
 text_extent()
 {
     convert "$out/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -colorspace gray -threshold 60% \
-        -format "%@" info:
+        -format "%@" info: 2>/dev/null
 }
 
 # region_diff NAME1 NAME2 X Y W H: how many pixels of a client region differ between two screenshots.
