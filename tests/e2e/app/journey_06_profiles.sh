@@ -11,7 +11,7 @@ out=$2
 . "$(dirname "$0")/program_session.sh"
 need Xvfb xdotool openbox convert sqlite3 zenity
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.xml
+rm -f "$out"/*
 log=$out/profiles.log
 file=$out/work-profile.xml
 # The file chooser is zenity's: no session bus, so no desktop portal answers first.

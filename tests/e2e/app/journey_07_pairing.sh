@@ -11,7 +11,7 @@ out=$2
 . "$(dirname "$0")/program_session.sh"
 need Xvfb xdotool openbox convert sqlite3
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
+rm -f "$out"/*
 log=$out/pairing.log
 start_desktop
 start_program "$log" --simulate=receiver-off --sim-log

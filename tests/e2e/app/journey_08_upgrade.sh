@@ -11,7 +11,7 @@ out=$2
 . "$(dirname "$0")/program_session.sh"
 need Xvfb xdotool openbox convert python3 zip
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
+rm -f "$out"/*
 log=$out/upgrade.log
 start_desktop
 
@@ -30,7 +30,7 @@ port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$out/server.out" | head -n1)
 served() { grep -q "\"GET /firmware-upgrade/kestry/km01/release/*$1 HTTP/1.1\" 200" "$out/server.log"; }
 
 # The simulated flash tool takes a moment per tenth, so that its progress can be seen.
-export KM_FWFLASH_STEP_MS=250
+export KM_FWFLASH_STEP_MS=400
 start_program "$log" --simulate --sim-log --download-server "http://127.0.0.1:$port/"
 main_window
 
