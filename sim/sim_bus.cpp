@@ -22,6 +22,9 @@ constexpr uint8_t kNotification = 0xFA;
 // A button record of this kind makes the mouse report the press (as this notification event).
 constexpr uint8_t kHostAction = 0x50;
 constexpr uint8_t kNotifyConnected = 0x01;
+// The log keeps the most recent reports only, so a long simulated session does not grow without bound.
+constexpr size_t kLogCapacity = 8192;
+
 // The version of a simulated image ("KMFW 1.2.8\n..."), as the status answer's bytes 10 and 9
 // carry it: two hex digits, then a number. Nothing for any other image.
 std::optional<std::pair<uint8_t, uint8_t>> ImageVersion(const std::string& image)
@@ -40,9 +43,6 @@ std::optional<std::pair<uint8_t, uint8_t>> ImageVersion(const std::string& image
     std::sscanf(v.substr(2, 1).c_str(), "%x", &minor);
     return std::make_pair(static_cast<uint8_t>(major << 4 | minor), static_cast<uint8_t>(last));
 }
-
-// The log keeps the most recent reports only, so a long simulated session does not grow without bound.
-constexpr size_t kLogCapacity = 8192;
 
 }  // namespace
 
