@@ -534,6 +534,7 @@ TEST_F(CommonControlsTest, AreasPicturesAndTextsDrawWhatTheyAreSetTo)
     EXPECT_EQ(PixelColour(shown, 10, 30).value, 0xFFFF0000u);
     EXPECT_EQ(PixelColour(shown, 30, 30).value & 0x00FFFFFFu, 0x0000FFu);
     EXPECT_EQ(PixelColour(shown, 139, 49).value, kCells[0].value);
+    EXPECT_EQ(framed->GetMemDC().Width(), 40);  // its one face, without a background slot
 
     RecordingParent parent;
     MPicture loose(&parent, 4, Rect{0, 0, 10, 10}, true, true);
