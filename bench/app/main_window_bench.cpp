@@ -1,7 +1,7 @@
 // The main window on the headless display over the simulated mouse, as the
 // program's tests build it: the paint of the whole window (the home view with
 // the device card, and the device pages), the repaint when the pointer moves
-// onto a caption button, a page switch with its repaint, and a setting change
+// onto or off a caption button, a page switch with its paint, and a setting change
 // from the click on the DPI tab to its report reaching the simulated mouse.
 // The clock is fake, so the pause after each paint costs nothing; the device
 // worker runs its turns on the benchmark's thread, so the setting figure is
@@ -67,11 +67,11 @@ public:
     }
     int Presents() { return display.State(Window())->presentCount; }
 
-    using MainWindowTest::ws;
     using MainWindowTest::Pump;
     using MainWindowTest::Settle;
     using MainWindowTest::TakeWire;
     using MainWindowTest::window;
+    using MainWindowTest::ws;
 };
 
 void FullPaint(benchmark::State& state, bool devicePages)
@@ -95,30 +95,31 @@ void BM_FullPaintKeysPage(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaintKeysPage)->Unit(benchmark::kMillisecond);
 
-// The pointer onto the close button and off it again: two hover repaints.
+// The pointer onto the close button, then off it: each move one hover repaint.
 void BM_HoverRepaintCaptionButton(benchmark::State& state)
 {
     Rig rig(true);
     const Point on{1245, 25}, off{1100, 25};
     rig.Move(off);
     const int before = rig.Presents();
+    bool onButton = false;
     for (auto _ : state) {
-        rig.Move(on);
-        rig.Move(off);
+        onButton = !onButton;
+        rig.Move(onButton ? on : off);
     }
-    state.counters["presents_per_iteration"] = double(rig.Presents() - before) / double(state.iterations());
+    state.counters["presents_per_move"] = double(rig.Presents() - before) / double(state.iterations());
 }
 BENCHMARK(BM_HoverRepaintCaptionButton)->Unit(benchmark::kMicrosecond);
 
-// From the keys tab to the DPI tab and back: two switches, each with its paint.
+// The keys tab and the DPI tab in turn: each iteration one switch with its paint.
 void BM_PageSwitchWithRepaint(benchmark::State& state)
 {
     Rig rig(true);
     ui::MTabCtrl* tabs = rig.window->TabBar();
+    bool dpi = false;
     for (auto _ : state) {
-        tabs->SetSelectItem(app::kTabDpi);
-        rig.Pump();
-        tabs->SetSelectItem(app::kTabKeys);
+        dpi = !dpi;
+        tabs->SetSelectItem(dpi ? app::kTabDpi : app::kTabKeys);
         rig.Pump();
     }
 }
