@@ -30,7 +30,6 @@
 #include "platform/input/text_output.h"
 #include "platform/instance/instance.h"
 #include "platform/locale/locale.h"
-#include "platform/net/net.h"
 #include "platform/settings/keyfile_settings_store.h"
 #include "platform/settings/xdg_autorun.h"
 #include "platform/shell/shell.h"
@@ -119,7 +118,6 @@ int main(int argc, char** argv)
     // SDL must leave the exit signals to us; they are blocked before any thread starts.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ExitSignals signals;
-    platform::InitNetwork();  // before any other thread
 
     // One instance: a later start shows the first one's window (or asks it to exit) and ends.
     std::unique_ptr<platform::IInstance> instance = platform::MakeInstance(kInstanceFolder);

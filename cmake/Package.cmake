@@ -23,9 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KM_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# hidapi is loaded at run time (dlopen), so dpkg-shlibdeps cannot see it; the
-# fonts are those the skins name through fontconfig aliases.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhidapi-hidraw0, fonts-noto-core, fonts-liberation2")
+# hidapi and libcurl are loaded at run time (dlopen), so dpkg-shlibdeps cannot
+# see them; the fonts are those the skins name through fontconfig aliases.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhidapi-hidraw0, libcurl4 (>= 7.85), fonts-noto-core, fonts-liberation2")
 # pkexec runs the repair script with administrator rights; zenity is the file
 # chooser where the desktop has no portal.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, pkexec")

@@ -79,6 +79,17 @@ public:
     // image carries per-pixel alpha and `layeredBackground` is the opaque
     // colour to composite over when the display cannot show alpha.
     virtual void Present(Hwnd hwnd, const Surface& image, const Rect& dirty, bool layered, Argb layeredBackground) = 0;
+    // The window's on-screen pixels as a surface to paint into, so that no
+    // second window-sized image is kept: Present of this very surface then only
+    // shows the dirty area. Null when the backend cannot hand them out (layered,
+    // shaped or scaled windows). `fresh` is set when its pixels are not those
+    // last presented (just made or remade). Valid until the next event is polled.
+    virtual Surface* Framebuffer(Hwnd hwnd, bool* fresh)
+    {
+        (void)hwnd;
+        (void)fresh;
+        return nullptr;
+    }
     // Starts a window-manager move of the window; false when the backend cannot,
     // and the window system then moves the window itself.
     virtual bool BeginMoveDrag(Hwnd hwnd, Point screen) = 0;

@@ -294,6 +294,23 @@ void HeadlessDisplay::SetIcon(Hwnd hwnd, const Surface& image)
     if (it != windows_.end()) it->second.hasIcon = !image.Empty();
 }
 
+Surface* HeadlessDisplay::Framebuffer(Hwnd hwnd, bool* fresh)
+{
+    std::lock_guard lock(mu_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || it->second.desc.layered) return nullptr;
+    WindowState& s = it->second;
+    const Rect r = s.desc.rect;
+    bool made = false;
+    if (s.presented.Width() != r.Width() || s.presented.Height() != r.Height()) {
+        s.presented = Surface(r.Width(), r.Height());
+        made = true;
+    }
+    if (s.presented.Empty()) return nullptr;
+    if (fresh) *fresh = made;
+    return &s.presented;
+}
+
 void HeadlessDisplay::Present(Hwnd hwnd, const Surface& image, const Rect& dirty, bool layered, Argb)
 {
     std::lock_guard lock(mu_);
@@ -302,6 +319,7 @@ void HeadlessDisplay::Present(Hwnd hwnd, const Surface& image, const Rect& dirty
     WindowState& s = it->second;
     s.desc.layered = layered;
     ++s.presentCount;
+    if (&image == &s.presented) return;  // painted in place
     if (s.presented.Width() != image.Width() || s.presented.Height() != image.Height() ||
         dirty == Rect{0, 0, image.Width(), image.Height()}) {
         s.presented = image.Copy();

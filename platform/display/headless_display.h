@@ -82,6 +82,8 @@ public:
     void Restore(Hwnd hwnd) override;
     void SetIcon(Hwnd hwnd, const Surface& image) override;
     void Present(Hwnd hwnd, const Surface& image, const Rect& dirty, bool layered, Argb layeredBackground) override;
+    // The presented image itself, painted in place as on a real screen.
+    Surface* Framebuffer(Hwnd hwnd, bool* fresh) override;
     bool BeginMoveDrag(Hwnd hwnd, Point screen) override;
     void SetCursor(CursorKind kind) override { cursorKind_ = kind; }
     void CaptureMouse(bool capture) override { captured_ = capture; }

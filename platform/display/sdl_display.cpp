@@ -39,6 +39,11 @@ class SdlDisplay : public IDisplay {
         Surface icon;
         std::vector<uint8_t> mask;  // the shape last set, when shaped
         Size maskSize;
+        // SDL's window surface (the X11 shared-memory image) as a Surface to
+        // paint into; stale once SDL may have made the window surface again.
+        Surface framebuffer;
+        SDL_Surface* framebufferOf = nullptr;
+        bool framebufferValid = false;
     };
 
 public:
@@ -120,6 +125,9 @@ public:
         SDL_Window* w = MakeWindow(d, argb);
         if (!w) return;
         ids_.erase(SDL_GetWindowID(n.window));
+        n.framebuffer = Surface();
+        n.framebufferOf = nullptr;
+        n.framebufferValid = false;
         SDL_DestroyWindow(n.window);
         n.window = w;
         n.desc = d;
@@ -273,6 +281,31 @@ public:
         SDL_FreeSurface(s);
     }
 
+    Surface* Framebuffer(Hwnd h, bool* fresh) override
+    {
+        auto it = windows_.find(h);
+        if (it == windows_.end() || scale_ != 1.0) return nullptr;
+        Native& n = it->second;
+        if (n.layered || n.shaped) return nullptr;
+        SDL_Surface* target = SDL_GetWindowSurface(n.window);
+        if (!target || SDL_MUSTLOCK(target)) return nullptr;
+        const Uint32 fmt = target->format->format;
+        if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) return nullptr;
+        bool made = false;
+        if (!n.framebufferValid || n.framebufferOf != target || n.framebuffer.Row(0) != target->pixels ||
+            n.framebuffer.Width() != target->w || n.framebuffer.Height() != target->h) {
+            // Painting leaves premultiplied ARGB, which an opaque window shows as
+            // it is (the X server ignores the top byte of a 24-bit visual).
+            n.framebuffer = Surface::Wrap(target->pixels, target->w, target->h, target->pitch);
+            n.framebufferOf = target;
+            n.framebufferValid = !n.framebuffer.Empty();
+            made = true;
+        }
+        if (!n.framebufferValid) return nullptr;
+        if (fresh) *fresh = made;
+        return &n.framebuffer;
+    }
+
     void Present(Hwnd h, const Surface& logical, const Rect& logicalDirty, bool layered, Argb background) override
     {
         auto it = windows_.find(h);
@@ -296,6 +329,13 @@ public:
         Rect d = dirty.Intersect({0, 0, std::min(image.Width(), target->w), std::min(image.Height(), target->h)});
         if (d.IsEmpty()) return;
         image.Flush();
+        if (n.framebufferValid && &image == &n.framebuffer && n.framebufferOf == target) {
+            // Painted in place: only the dirty area is shown.
+            SDL_Rect rect{d.left, d.top, d.Width(), d.Height()};
+            SDL_UpdateWindowSurfaceRects(n.window, &rect, 1);
+            TraceFrame(n.window);
+            return;
+        }
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         auto* base = static_cast<uint8_t*>(target->pixels);
         // A 32-bit window takes the premultiplied pixels as they are and the
@@ -639,6 +679,8 @@ private:
                         return true;
                     }
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // SDL makes the window surface again at its next request.
+                        windows_[out.hwnd].framebufferValid = false;
                         out.type = DisplayEventType::Resized;
                         out.rect = Logical(Rect::FromXywh(0, 0, e.window.data1, e.window.data2));
                         return true;

@@ -120,6 +120,36 @@ bool SameFamily(const FcChar8* a, const std::string& b)
     return FcStrCmpIgnoreCase(a, reinterpret_cast<const FcChar8*>(b.c_str())) == 0;
 }
 
+// The font fontconfig picks for a family name, aliases applied; null when none.
+FcPattern* MatchFamily(FcConfig* config, const std::string& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+// True when the character set has every character of the UTF-8 text (control
+// characters aside); false for text that is not UTF-8.
+bool Covers(const FcCharSet* chars, std::string_view text)
+{
+    const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+    int left = static_cast<int>(text.size());
+    while (left > 0) {
+        FcChar32 c = 0;
+        const int n = FcUtf8ToUcs4(p, &c, left);
+        if (n <= 0) return false;
+        if (c >= 0x20 && !FcCharSetHasChar(chars, c)) return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<FamilyAlias>& FontRegistry::Aliases()
@@ -127,8 +157,8 @@ const std::vector<FamilyAlias>& FontRegistry::Aliases()
     static const std::vector<FamilyAlias> aliases = {
         {"Segoe UI", {"Noto Sans", "DejaVu Sans"}},
         {"Arial", {"Liberation Sans"}},
-        {"楷体", {"AR PL UKai CN", "Noto Serif CJK SC"}},
-        {"黑体", {"Noto Sans CJK SC", "WenQuanYi Zen Hei"}},
+        {"楷体", {"AR PL UKai CN", "Noto Serif CJK SC"}, {"Noto Serif", "DejaVu Serif"}},
+        {"黑体", {"Noto Sans CJK SC", "WenQuanYi Zen Hei"}, {"Noto Sans", "DejaVu Sans"}},
     };
     return aliases;
 }
@@ -154,7 +184,15 @@ FontRegistry::FontRegistry()
 
 FontRegistry::~FontRegistry()
 {
+    ClearCache();
     if (config_) FcConfigDestroy(Fc(config_));
+}
+
+void FontRegistry::ClearCache()
+{
+    for (Entry& e : cache_)
+        if (e.latinChars) FcCharSetDestroy(static_cast<FcCharSet*>(e.latinChars));
+    cache_.clear();
 }
 
 std::string FontRegistry::AddPrivateFile(const std::string& path)
@@ -172,7 +210,7 @@ std::string FontRegistry::AddPrivateFile(const std::string& path)
     if (family.empty()) return {};
     if (!FcConfigAppFontAddFile(Fc(config_), reinterpret_cast<const FcChar8*>(path.c_str()))) return {};
     privateFiles_.push_back(path);
-    cache_.clear();
+    ClearCache();
     ++generation_;
     return family;
 }
@@ -202,7 +240,7 @@ void FontRegistry::ClearPrivate()
     if (!config_ || privateFiles_.empty()) return;
     FcConfigAppFontClear(Fc(config_));
     privateFiles_.clear();
-    cache_.clear();
+    ClearCache();
     ++generation_;
 }
 
@@ -218,27 +256,18 @@ uint64_t FontRegistry::Generation() const
     return generation_;
 }
 
-ResolvedFamily FontRegistry::Resolve(const std::string& family)
+FontRegistry::Entry& FontRegistry::EntryFor(const std::string& family)
 {
-    std::lock_guard lock(mutex_);
-    ResolvedFamily out;
-    if (!config_ || family.empty()) return out;
-    for (const auto& [name, resolved] : cache_) {
-        if (name == family) return resolved;
-    }
+    for (Entry& e : cache_)
+        if (e.family == family) return e;
 
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(Fc(config_), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(Fc(config_), pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match) {
-        const FamilyAlias* alias = nullptr;
-        for (const FamilyAlias& a : Aliases()) {
-            if (a.family == family) alias = &a;
-        }
+    Entry entry;
+    entry.family = family;
+    const FamilyAlias* alias = nullptr;
+    for (const FamilyAlias& a : Aliases())
+        if (a.family == family) alias = &a;
+    if (FcPattern* match = MatchFamily(Fc(config_), family)) {
+        ResolvedFamily& out = entry.resolved;
         FcChar8* f = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &f) == FcResultMatch; ++i) {
             if (SameFamily(f, family)) {
@@ -252,8 +281,38 @@ ResolvedFamily FontRegistry::Resolve(const std::string& family)
         }
         FcPatternDestroy(match);
     }
-    cache_.emplace_back(family, out);
-    return out;
+    for (size_t t = 0; alias && entry.resolved.kind != FontResolution::Found && t < alias->latinTargets.size(); ++t) {
+        const std::string& target = alias->latinTargets[t];
+        FcPattern* match = MatchFamily(Fc(config_), target);
+        if (!match) continue;
+        FcChar8* f = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &f) == FcResultMatch && SameFamily(f, target) &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch) {
+            entry.latin = {FontResolution::Alias, target};
+            entry.latinChars = FcCharSetCopy(chars);
+        }
+        FcPatternDestroy(match);
+        if (entry.latinChars) break;
+    }
+    cache_.push_back(std::move(entry));
+    return cache_.back();
+}
+
+ResolvedFamily FontRegistry::Resolve(const std::string& family)
+{
+    std::lock_guard lock(mutex_);
+    if (!config_ || family.empty()) return {};
+    return EntryFor(family).resolved;
+}
+
+ResolvedFamily FontRegistry::ResolveFor(const std::string& family, std::string_view text)
+{
+    std::lock_guard lock(mutex_);
+    if (!config_ || family.empty()) return {};
+    const Entry& e = EntryFor(family);
+    if (e.latinChars && Covers(static_cast<const FcCharSet*>(e.latinChars), text)) return e.latin;
+    return e.resolved;
 }
 
 }  // namespace kestry::platform

@@ -22,10 +22,13 @@ struct ResolvedFamily {
 };
 
 // A family name of the program and the Linux families that stand in for it,
-// in order of preference.
+// in order of preference. Where the targets are CJK faces, `latinTargets` name
+// families that draw a text all of whose characters they have: a CJK face is
+// several megabytes of font file and tables, opened only for text that needs it.
 struct FamilyAlias {
     std::string family;
     std::vector<std::string> targets;
+    std::vector<std::string> latinTargets = {};
 };
 
 // The process's font set: the installed fonts, the process-private fonts
@@ -52,6 +55,10 @@ public:
     std::vector<std::string> PrivateFiles() const;
 
     ResolvedFamily Resolve(const std::string& family);
+    // The family that draws `text` in `family`: the alias's first installed
+    // Latin target when it has a glyph for every character of the text (an
+    // empty text included), else what Resolve gives.
+    ResolvedFamily ResolveFor(const std::string& family, std::string_view text);
     static const std::vector<FamilyAlias>& Aliases();
 
     // Bumped whenever the font set changes, so renderers can drop caches.
@@ -65,11 +72,20 @@ private:
     FontRegistry();
     ~FontRegistry();
 
+    struct Entry {
+        std::string family;
+        ResolvedFamily resolved;
+        ResolvedFamily latin;        // None when the alias has no installed Latin target
+        void* latinChars = nullptr;  // its FcCharSet*, owned
+    };
+    Entry& EntryFor(const std::string& family);
+    void ClearCache();
+
     mutable std::recursive_mutex mutex_;
     void* config_ = nullptr;
     uint64_t generation_ = 1;
     std::vector<std::string> privateFiles_;
-    std::vector<std::pair<std::string, ResolvedFamily>> cache_;
+    std::vector<Entry> cache_;
 };
 
 }  // namespace kestry::platform

@@ -36,6 +36,20 @@ Surface Surface::Adopt(void* cairoImageSurface)
     return out;
 }
 
+Surface Surface::Wrap(void* pixels, int width, int height, int stride)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride % 4 != 0 ||
+        stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width))
+        return {};
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return {};
+    }
+    return Adopt(s);
+}
+
 Surface::~Surface()
 {
     if (handle_) cairo_surface_destroy(C(handle_));

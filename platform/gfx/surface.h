@@ -45,6 +45,10 @@ public:
     void* NativeHandle() const { return handle_; }
     // Takes ownership of a cairo image surface of format ARGB32.
     static Surface Adopt(void* cairoImageSurface);
+    // A surface over pixels owned elsewhere (a window's on-screen buffer): 32
+    // bits a pixel, rows `stride` bytes apart (a multiple of 4). The pixels must
+    // outlive the surface; empty when they cannot be used.
+    static Surface Wrap(void* pixels, int width, int height, int stride);
 
 private:
     void* handle_ = nullptr;

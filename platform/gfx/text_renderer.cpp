@@ -61,7 +61,7 @@ void SetAntialias(PangoContext* context, TextAntialias aa)
 // resolves to nothing. Call under the state lock.
 PangoLayout* MakeLayout(PangoContext* context, std::string_view text, const FontSpec& font)
 {
-    const ResolvedFamily resolved = FontRegistry::Instance().Resolve(font.family);
+    const ResolvedFamily resolved = FontRegistry::Instance().ResolveFor(font.family, text);
     if (resolved.kind == FontResolution::None || font.pixelSize <= 0) return nullptr;
 
     PangoLayout* layout = pango_layout_new(context);
@@ -225,12 +225,12 @@ int TextRenderer::LineHeight(const FontSpec& font)
     return logical.height;
 }
 
-std::string TextRenderer::DrawnFamily(const FontSpec& font)
+std::string TextRenderer::DrawnFamily(const FontSpec& font, std::string_view text)
 {
     PangoState& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.Ready()) return {};
-    const ResolvedFamily resolved = FontRegistry::Instance().Resolve(font.family);
+    const ResolvedFamily resolved = FontRegistry::Instance().ResolveFor(font.family, text);
     if (resolved.kind == FontResolution::None) return {};
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, resolved.family.c_str());

@@ -72,9 +72,9 @@ public:
     static std::vector<size_t> LineStarts(std::string_view text, const FontSpec& font, int wrapWidth);
     // Height of one line of the font (its logical line height).
     static int LineHeight(const FontSpec& font);
-    // The family name Pango actually draws a font spec with, e.g. for
-    // checking aliases; empty when the family resolves to nothing.
-    static std::string DrawnFamily(const FontSpec& font);
+    // The family name Pango actually draws a text in a font spec with, e.g.
+    // for checking aliases; empty when the family resolves to nothing.
+    static std::string DrawnFamily(const FontSpec& font, std::string_view text = {});
 };
 
 }  // namespace kestry::platform

@@ -1,19 +1,17 @@
 // HTTP(S) GET over libcurl: one easy handle per call, on the calling thread.
-#include <curl/curl.h>
-
-#include <mutex>
+// libcurl is loaded by the first transfer, not at start-up.
 #include <string>
 
+#include "platform/net/curl_library.h"
 #include "platform/net/net.h"
 
 namespace kestry::platform {
 namespace {
 
-std::once_flag g_curlInit;
-
 // One transfer: re-chunks what curl delivers into kNetChunkSize pieces and
 // keeps what the callbacks decided, so the result can be told apart afterwards.
 struct Transfer {
+    const curl::Library* lib = nullptr;
     CURL* curl = nullptr;
     INetReceiver* receiver = nullptr;
     const std::function<bool()>* keepGoing = nullptr;
@@ -28,7 +26,7 @@ struct Transfer {
     long ResponseCode() const
     {
         long code = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
 
@@ -44,7 +42,7 @@ struct Transfer {
             return false;
         }
         curl_off_t length = -1;
-        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+        if (lib->easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
         contentLength = length < 0 ? -1 : static_cast<int64_t>(length);
         if (!receiver->OnResponse(contentLength)) {
             error = "refused by the receiver";
@@ -119,60 +117,64 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 class CurlNet : public INet {
 public:
-    explicit CurlNet(NetOptions options) : options_(std::move(options)) { InitNetwork(); }
+    explicit CurlNet(NetOptions options) : options_(std::move(options)) {}
 
     NetResult Get(const std::string& url, INetReceiver& receiver, const std::function<bool()>& keepGoing) override
     {
-        CURL* curl = curl_easy_init();
+        std::string loadError;
+        const curl::Library* lib = curl::Load(&loadError);
+        if (!lib) return {NetStatus::NoHandle, loadError};
+        CURL* curl = lib->easy_init();
         if (!curl) return {NetStatus::NoHandle, "no transfer handle"};
         curl_slist* headers = nullptr;
-        headers = curl_slist_append(headers, "Accept: */*");
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-        headers = curl_slist_append(headers, "Pragma: no-cache");
+        headers = lib->slist_append(headers, "Accept: */*");
+        headers = lib->slist_append(headers, "Cache-Control: no-cache");
+        headers = lib->slist_append(headers, "Pragma: no-cache");
 
         Transfer t;
+        t.lib = lib;
         t.curl = curl;
         t.receiver = &receiver;
         t.keepGoing = &keepGoing;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const bool https = url.rfind("https:", 0) == 0;
 
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib->easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
+        lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         // A redirect never leaves HTTPS: it is the only integrity the server offers.
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options_.caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.lowSpeedBytes));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.lowSpeedSeconds));
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+        lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        lib->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options_.caFile.empty()) lib->easy_setopt(curl, CURLOPT_CAINFO, options_.caFile.c_str());
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeoutMs));
+        lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.lowSpeedBytes));
+        lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.lowSpeedSeconds));
+        lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
+        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
 
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = lib->easy_perform(curl);
         NetResult result{NetStatus::Ok, {}};
         if (t.stopped) {
             result = {NetStatus::Stopped, "stopped"};
         } else if (t.refused) {
             result = {NetStatus::Failed, t.error};
         } else if (code != CURLE_OK) {
-            result = {NetStatus::Failed, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)};
+            result = {NetStatus::Failed, errorBuffer[0] ? errorBuffer : lib->easy_strerror(code)};
         } else if (!t.Finish()) {
             result = t.stopped ? NetResult{NetStatus::Stopped, "stopped"} : NetResult{NetStatus::Failed, t.error};
         }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        lib->slist_free_all(headers);
+        lib->easy_cleanup(curl);
         return result;
     }
 
@@ -184,7 +186,7 @@ private:
 
 void InitNetwork()
 {
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl::Load();
 }
 
 std::unique_ptr<INet> MakeCurlNet(NetOptions options)

@@ -61,8 +61,9 @@ public:
     virtual NetResult Get(const std::string& url, INetReceiver& receiver, const std::function<bool()>& keepGoing) = 0;
 };
 
-// libcurl. Initialises the library once per process on first use (call
-// InitNetwork() at start-up to do it before other threads run).
+// libcurl, loaded and initialised once per process by the first transfer, so
+// a process that downloads nothing never maps it (a transfer when it cannot be
+// loaded ends as NoHandle, with the reason). InitNetwork() does it at once.
 std::unique_ptr<INet> MakeCurlNet(NetOptions options = {});
 void InitNetwork();
 

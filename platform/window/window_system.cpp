@@ -668,6 +668,22 @@ void WindowSystemImpl::ComposeEdits(Window* top, Surface& frame, Rect& dirty)
     }
 }
 
+Surface* WindowSystemImpl::PaintTarget(Hwnd h, bool* fresh)
+{
+    Window* w = Find(h);
+    if (!w || w->child || (w->desc.exStyle & WS_EX_LAYERED)) return nullptr;
+    // Edits are drawn over a copy of the image, which needs an image of its own.
+    for (Hwnd c : w->children) {
+        Window* cw = Find(c);
+        if (cw && cw->visible && cw->edit) return nullptr;
+    }
+    bool made = false;
+    Surface* target = display_.Framebuffer(h, &made);
+    if (!target || target->Width() != w->rect.Width() || target->Height() != w->rect.Height()) return nullptr;
+    if (fresh) *fresh = made;
+    return target;
+}
+
 void WindowSystemImpl::Present(Hwnd h, const Surface& image, const Rect& dirty)
 {
     Window* w = Find(h);

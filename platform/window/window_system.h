@@ -120,6 +120,17 @@ public:
     // `dirty` (client coordinates) says what changed. Layered windows
     // (WS_EX_LAYERED) show per-pixel alpha. Visible edit children are drawn on top.
     virtual void Present(Hwnd hwnd, const Surface& image, const Rect& dirty) = 0;
+    // Inside WM_PAINT: the window's on-screen pixels to paint into and then
+    // Present, instead of an image of the painter's own; null when the window
+    // cannot be painted in place (layered, with visible edits over it, or the
+    // display keeps no such buffer). `fresh` is set when the pixels are not
+    // those last presented, so the whole client must be painted.
+    virtual Surface* PaintTarget(Hwnd hwnd, bool* fresh)
+    {
+        (void)hwnd;
+        (void)fresh;
+        return nullptr;
+    }
 
     // ---- Input state ----
     virtual Hwnd SetFocus(Hwnd hwnd) = 0;  // returns the previous focus window

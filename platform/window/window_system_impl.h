@@ -57,6 +57,7 @@ public:
     bool GetUpdateRect(Hwnd hwnd, Rect& out) const override;
     void UpdateWindow(Hwnd hwnd) override;
     void Present(Hwnd hwnd, const Surface& image, const Rect& dirty) override;
+    Surface* PaintTarget(Hwnd hwnd, bool* fresh) override;
 
     Hwnd SetFocus(Hwnd hwnd) override;
     Hwnd GetFocus() const override { return focus_; }

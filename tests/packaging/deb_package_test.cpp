@@ -32,7 +32,8 @@ TEST(DebPackage, HoldsTheInstalledLayoutWithDependenciesAndUdevScripts)
     EXPECT_EQ(field("Version"), version);
     EXPECT_EQ(field("Architecture"), arch);
     const std::string depends = field("Depends");
-    for (const char* dependency : {"libc6 (", "libstdc++6 (", "libsqlite3-0 (", "libsdl2-2.0-0 (", "libhidapi-hidraw0"})
+    for (const char* dependency :
+         {"libc6 (", "libstdc++6 (", "libsqlite3-0 (", "libsdl2-2.0-0 (", "libhidapi-hidraw0", "libcurl4 ("})
         EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " in " << depends;
 
     // Contents: the same files and links as an installation into a DESTDIR.

@@ -534,6 +534,7 @@ TEST_F(CommonControlsTest, AreasPicturesAndTextsDrawWhatTheyAreSetTo)
     EXPECT_EQ(PixelColour(shown, 10, 30).value, 0xFFFF0000u);
     EXPECT_EQ(PixelColour(shown, 30, 30).value & 0x00FFFFFFu, 0x0000FFu);
     EXPECT_EQ(PixelColour(shown, 139, 49).value, kCells[0].value);
+    EXPECT_EQ(framed->GetMemDC().Width(), 40);  // its one face, without a background slot
 
     RecordingParent parent;
     MPicture loose(&parent, 4, Rect{0, 0, 10, 10}, true, true);
@@ -542,6 +543,23 @@ TEST_F(CommonControlsTest, AreasPicturesAndTextsDrawWhatTheyAreSetTo)
     EXPECT_EQ(parent.updates.size(), 1u);
     EXPECT_FALSE(loose.SetImage("nothing-here.png", 1));
     EXPECT_FALSE(loose.HasImage());
+}
+
+TEST_F(CommonControlsTest, PicturesOfOneFileShareItsImageWhileOneShowsIt)
+{
+    WriteStrip("frame.png", 10, 10, 1);
+    RecordingParent parent;
+    MPicture a(&parent, 1, Rect{0, 0, 10, 10}, true, true), b(&parent, 2, Rect{0, 0, 10, 10}, true, true);
+    ASSERT_TRUE(a.SetImage("frame.png", 1));
+    ASSERT_TRUE(b.SetImage("frame.png", 1));
+    EXPECT_EQ(a.GetPicture(), b.GetPicture());
+
+    // Once no picture shows it, the file is read again.
+    a.SetImage("missing.png", 1);
+    b.SetImage("missing.png", 1);
+    WriteSkin("frame.png", MakeGrid({10}, {10}, {{kCells[3]}}));
+    ASSERT_TRUE(a.SetImage("frame.png", 1));
+    EXPECT_EQ(PixelColour(a.GetPicture()->Frame(0), 5, 5), kCells[3]);
 }
 
 TEST(CommonControlsFactoryTest, EveryCommonClassIsMadeByItsFactories)

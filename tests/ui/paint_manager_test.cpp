@@ -189,6 +189,7 @@ TEST_F(UiTest, ALayeredDialogShowsItsSkinsTransparencyAndItsBlackText)
 
     EXPECT_TRUE(ws.GetExStyle(h) & WS_EX_LAYERED);
     EXPECT_TRUE(display.State(h)->desc.layered);
+    EXPECT_EQ(d.paint.GetBackBuffer().Width(), 200);  // a layered window keeps an image of its own
     const Surface& s = display.Presented(h);
     EXPECT_EQ(s.Pixel(0, 0) >> 24, 0u);  // the skin's transparent corner
     EXPECT_EQ(s.Pixel(100, 30), Premultiply(kWhite));
@@ -250,6 +251,7 @@ TEST_F(UiTest, ControlUpdatesInvalidateTheControlsPaintedAboveOnlyAndPaintTheUpd
     EXPECT_EQ(PixelColour(display.Presented(h), 60, 60), kGreen);
     EXPECT_EQ(PixelColour(display.Presented(h), 10, 10), kRed);
     EXPECT_EQ(PixelColour(display.Presented(h), 260, 10), kWhite);  // kept from the first paint
+    EXPECT_TRUE(d.paint.GetBackBuffer().Empty());                   // painted in place: no image of its own
 
     // A look change without redraw keeps the control's own cache; what is
     // painted above it still has to be rebuilt.

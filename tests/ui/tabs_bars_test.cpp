@@ -163,7 +163,7 @@ TEST_F(TabsBarsTest, TheTabBarComposesNormalHoveredAndSelectedColumnsFromItsCach
     EXPECT_EQ(tabs->GetHoverItem(), 1);
     ws.UpdateWindow(d.GetSafeHwnd());
     Pump();
-    const Surface& back = d.GetPaintManager().GetBackBuffer();
+    const Surface& back = display.Presented(d.GetSafeHwnd());
     EXPECT_EQ(back.Width(), 600);
     EXPECT_EQ(PixelColour(back, 10, 61 + 10), Color{0xFF00FF00});      // hovered: cell 1
     EXPECT_EQ(PixelColour(back, 10, 2 * 61 + 10), Color{0xFF0000FF});  // selected: cell 2

@@ -4,7 +4,6 @@
 
 #include "platform/gfx/text_renderer.h"
 #include "ui/controls/device_draw.h"
-#include "ui/controls/skin_draw.h"
 #include "ui/paint/paint_manager.h"
 #include "ui/window/manager.h"
 
@@ -291,8 +290,11 @@ int CDeviceList::HitLocked(Point p)
 
 void CDeviceList::DrawControl(Painter& dc, const Rect&)
 {
-    // One face, rendered again only when the control asked for a redraw.
-    DrawCachedFaces(*this, dc, 1, 0, [this](Painter& p, int, const Rect& face) { Render(p, face); });
+    // Drawn straight into the back buffer, without a render cache: every change
+    // of the list (hover, battery, state) redraws it anyway, and a cache of a
+    // control this large would hold megabytes for the rare repaint of an
+    // overlapping window. The paint's clip limits the work to what is shown.
+    Render(dc, m_rect);
 }
 
 void CDeviceList::Render(Painter& dc, const Rect& r)

@@ -1,5 +1,8 @@
 #include "ui/controls/mpicture.h"
 
+#include <map>
+#include <mutex>
+
 #include "platform/core/paths.h"
 #include "ui/controls/skin_draw.h"
 #include "ui/paint/mrender.h"
@@ -9,13 +12,33 @@ namespace kestry::ui {
 
 using namespace platform;
 
+namespace {
+
+// The decoded images of skin files that pictures show, by path, for as long
+// as a picture holds one.
+std::shared_ptr<const Image> SharedImageFromFile(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const Image>> images;
+    std::lock_guard lock(mutex);
+    if (auto it = images.find(path); it != images.end()) {
+        if (std::shared_ptr<const Image> image = it->second.lock()) return image;
+    }
+    std::shared_ptr<const Image> image = MRender::LoadImageFromFile(path);
+    std::erase_if(images, [](const auto& entry) { return entry.second.expired(); });
+    if (image) images[path] = image;
+    return image;
+}
+
+}  // namespace
+
 MPicture::MPicture(MObject* parent, uint32_t id, const Rect& rect, bool visible, bool enabled)
     : MControlFont(parent, id, rect, std::string(), visible, enabled, true)
 {
     m_imageCount = 1;
 }
 
-bool MPicture::TakeImage(std::unique_ptr<Image> image, int cells, const std::string& path)
+bool MPicture::TakeImage(std::shared_ptr<const Image> image, int cells, const std::string& path)
 {
     const bool ok = image && !image->Empty();
     m_picture = ok ? std::move(image) : nullptr;
@@ -29,7 +52,7 @@ bool MPicture::TakeImage(std::unique_ptr<Image> image, int cells, const std::str
 
 bool MPicture::SetImage(const std::string& file, int cells)
 {
-    return TakeImage(MRender::LoadImageFromFile(Manager::GetSkinFolder() + FromWindows(file)), cells, file);
+    return TakeImage(SharedImageFromFile(Manager::GetSkinFolder() + FromWindows(file)), cells, file);
 }
 
 bool MPicture::SetImage(uint32_t id, const std::string& type, int cells)

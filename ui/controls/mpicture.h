@@ -19,8 +19,9 @@ enum enumShowMode {
     SHOW_MODE_CUSTOM = 5,     // the custom source rectangle stretched over the control
 };
 
-// A picture. Its image is loaded straight from disk (not shared through the
-// dialog's image cache), so a page may change it freely.
+// A picture. Its image is loaded from disk, not through the dialog's image
+// cache, so a page may change it freely; pictures showing the same file share
+// one decoded image while any of them shows it (a page's frames, for one).
 class MPicture : public MControlFont {
 public:
     MPicture(MObject* parent, uint32_t id, const platform::Rect& rect, bool visible, bool enabled);
@@ -41,12 +42,13 @@ public:
     int GetShowMode() const { return m_showMode; }
     int GetShowModeValue() const { return m_showValue; }
     bool HasImage() const { return m_picture != nullptr; }
+    const platform::Image* GetPicture() const { return m_picture.get(); }
 
 private:
-    bool TakeImage(std::unique_ptr<platform::Image> image, int cells, const std::string& path);
+    bool TakeImage(std::shared_ptr<const platform::Image> image, int cells, const std::string& path);
     void Render(platform::Painter& p, const platform::Rect& face) const;
 
-    std::unique_ptr<platform::Image> m_picture;
+    std::shared_ptr<const platform::Image> m_picture;
     int m_cells = 1;
     int m_showMode = SHOW_MODE_ALIGN;
     int m_showValue = 4;

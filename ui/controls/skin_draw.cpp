@@ -50,8 +50,11 @@ void DrawCachedFaces(MControl& control, Painter& dc, int faceCount, int current,
     current = std::clamp(current, 0, faceCount - 1);
     // The cache holds the faces side by side and, in the last slot, the background
     // they are drawn over. A face is drawn the first time it is shown, so opening a
-    // dialog draws one face per control instead of all of them.
-    const int slots = std::min(faceCount, 32) + 1;
+    // dialog draws one face per control instead of all of them. A control of one
+    // face draws it at once over the background just copied, so it keeps no
+    // background slot (for a large control such as a list, that is megabytes).
+    const bool keepsBackground = faceCount > 1;
+    const int slots = keepsBackground ? std::min(faceCount, 32) + 1 : 1;
     const Rect backgroundSlot = Rect::FromXywh((slots - 1) * w, 0, w, h);
     Surface& back = dc.Target();
     Surface& cache = control.GetMemDC();
@@ -76,17 +79,19 @@ void DrawCachedFaces(MControl& control, Painter& dc, int faceCount, int current,
         Painter p(mem);
         p.Blit(back, r, {backgroundSlot.left, 0}, BlendMode::SourceCopy);
     }
-    const int slot = std::min(current, slots - 2);
+    const int slot = keepsBackground ? std::min(current, slots - 2) : 0;
     const Rect face = Rect::FromXywh(slot * w, 0, w, h);
     uint32_t& drawn = control.CachedFaces();
     if (!(drawn & (1u << slot))) {
         Surface& mem = control.GetMemDC();
-        Surface background(w, h);  // a surface is not copied onto itself
-        Painter(background).Blit(mem, backgroundSlot, {0, 0}, BlendMode::SourceCopy);
-        background.Flush();
+        if (keepsBackground) {
+            Surface background(w, h);  // a surface is not copied onto itself
+            Painter(background).Blit(mem, backgroundSlot, {0, 0}, BlendMode::SourceCopy);
+            background.Flush();
+            Painter(mem).Blit(background, Rect{0, 0, w, h}, {face.left, 0}, BlendMode::SourceCopy);
+        }
         {
             Painter p(mem);
-            p.Blit(background, Rect{0, 0, w, h}, {face.left, 0}, BlendMode::SourceCopy);
             p.PushClip(face);
             render(p, current, face);
             p.PopClip();

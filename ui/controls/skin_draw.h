@@ -41,7 +41,8 @@ using FaceRenderer = std::function<void(platform::Painter& face, int index, cons
 // stale (MControl::GetUpdate() false) all `faceCount` faces are rendered once,
 // side by side, each starting as a copy of the back buffer under the control;
 // then face `current` is copied to the back buffer. A state change only
-// picks another face (a repaint with redraw 0).
+// picks another face (a repaint with redraw 0). A control of one face keeps
+// that face only, without the background slot.
 //
 // A stale cache is rebuilt only when the whole control lies inside the
 // paint's clip, because only then is the back buffer under it fresh; a

@@ -152,14 +152,23 @@ LResult PaintManager::OnPaint()
     if (!ws->GetUpdateRect(m_hwnd, update)) return 0;
     const Rect client = ws->GetClientRect(m_hwnd);
     if (client.IsEmpty()) return 0;
-    if (m_back.Width() != client.Width() || m_back.Height() != client.Height()) {
+    // Where the display hands out the window's on-screen pixels, they are the
+    // back buffer: no second window-sized image is kept. Otherwise (layered
+    // windows, edits drawn over the window) the window keeps its own.
+    bool fresh = false;
+    Surface* inPlace = m_layered ? nullptr : ws->PaintTarget(m_hwnd, &fresh);
+    if (inPlace) {
+        if (fresh || !m_back.Empty()) update = client;
+        m_back = Surface();
+    } else if (m_back.Width() != client.Width() || m_back.Height() != client.Height()) {
         m_back = Surface(client.Width(), client.Height());
         update = client;
     }
+    Surface& target = inPlace ? *inPlace : m_back;
     // A layered window is presented whole, so it is painted whole.
     const Rect area = m_layered ? client : update.Intersect(client);
     {
-        Painter p(m_back);
+        Painter p(target);
         p.PushClip(area);
         p.FillSolid(area, Color{0});  // as a fresh buffer: transparent
         DrawBackground(p, client);
@@ -173,14 +182,14 @@ LResult PaintManager::OnPaint()
         }
         p.PopClip();
     }
-    m_back.Flush();
+    target.Flush();
     if (m_layered) {
         RepairAlpha(m_back, area);
         const uint32_t ex = ws->GetExStyle(m_hwnd);
         if (!(ex & WS_EX_LAYERED)) ws->SetExStyle(m_hwnd, ex | WS_EX_LAYERED);
         ws->Present(m_hwnd, m_back, client);
     } else {
-        ws->Present(m_hwnd, m_back, area);
+        ws->Present(m_hwnd, target, area);
     }
     ws->Clock().Sleep(kPaintPauseMs);
     return 0;

@@ -240,7 +240,8 @@ public:
     MWindow* GetMDialog() const { return m_owner; }
     bool GetClientRect(platform::Rect& out) const;
     platform::Size GetClientSize() const;
-    // The back buffer of the last paint (the whole client area).
+    // The window's own back buffer of the last paint (the whole client area);
+    // empty while the window paints in place into the display's buffer.
     const platform::Surface& GetBackBuffer() const { return m_back; }
 
 protected:
@@ -301,7 +302,7 @@ private:
     std::map<std::string, std::string> m_tempFonts;  // name -> family
     std::vector<std::string> m_memFonts;             // families installed from resources
 
-    platform::Surface m_back;  // the back buffer, kept between paints
+    platform::Surface m_back;  // the back buffer, kept between paints unless painting in place
 
     // Input state.
     MControl* m_hover = nullptr;

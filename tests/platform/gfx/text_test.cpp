@@ -29,24 +29,33 @@ TEST(FontRegistryTest, ResolvesInstalledAliasedAndUnknownFamilies)
 {
     struct Case {
         const char* family;
+        const char* text;
         FontResolution kind;
         std::vector<std::string> drawnBy;  // any of these
     };
+    const std::vector<std::string> cjkSans = {"Noto Sans CJK SC", "WenQuanYi Zen Hei"};
+    const std::vector<std::string> cjkSerif = {"AR PL UKai CN", "Noto Serif CJK SC"};
     const Case cases[] = {
-        {"Noto Sans", FontResolution::Found, {"Noto Sans"}},
-        {"Liberation Mono", FontResolution::Found, {"Liberation Mono"}},
-        {"Segoe UI", FontResolution::Alias, {"Noto Sans", "DejaVu Sans"}},
-        {"Arial", FontResolution::Alias, {"Liberation Sans"}},
-        {"楷体", FontResolution::Alias, {"AR PL UKai CN", "Noto Serif CJK SC"}},
-        {"黑体", FontResolution::Alias, {"Noto Sans CJK SC", "WenQuanYi Zen Hei"}},
-        {"No Such Family 42", FontResolution::None, {""}},
+        {"Noto Sans", "Kestry", FontResolution::Found, {"Noto Sans"}},
+        {"Liberation Mono", "Kestry", FontResolution::Found, {"Liberation Mono"}},
+        {"Segoe UI", "Kestry", FontResolution::Alias, {"Noto Sans", "DejaVu Sans"}},
+        {"Arial", "Kestry", FontResolution::Alias, {"Liberation Sans"}},
+        // The CJK families open their CJK face only for text that needs it.
+        {"楷体", "配置", FontResolution::Alias, cjkSerif},
+        {"楷体", "Kestry Mouse", FontResolution::Alias, {"Noto Serif", "DejaVu Serif"}},
+        {"黑体", "有线", FontResolution::Alias, cjkSans},
+        {"黑体", "Kestry 鼠标", FontResolution::Alias, cjkSans},
+        {"黑体", "Профиль 2", FontResolution::Alias, {"Noto Sans", "DejaVu Sans"}},
+        {"黑体", "", FontResolution::Alias, {"Noto Sans", "DejaVu Sans"}},
+        {"黑体", "\xff\xfe", FontResolution::Alias, cjkSans},  // not UTF-8: as before
+        {"No Such Family 42", "Kestry", FontResolution::None, {""}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.family);
-        const ResolvedFamily r = FontRegistry::Instance().Resolve(c.family);
-        EXPECT_EQ(r.kind, c.kind);
-        const std::string drawn = TextRenderer::DrawnFamily({c.family, 14, 0});
+        SCOPED_TRACE(std::string(c.family) + " " + c.text);
+        EXPECT_EQ(FontRegistry::Instance().Resolve(c.family).kind, c.kind);
+        const std::string drawn = TextRenderer::DrawnFamily({c.family, 14, 0}, c.text);
         EXPECT_NE(std::find(c.drawnBy.begin(), c.drawnBy.end(), drawn), c.drawnBy.end()) << drawn;
+        EXPECT_EQ(FontRegistry::Instance().ResolveFor(c.family, c.text).family, drawn);
     }
 }
 

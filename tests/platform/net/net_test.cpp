@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/net/fake_net.h"
@@ -171,6 +174,30 @@ TEST(NetHttps, TrustsTheGivenAuthorityAndRefusesAnUnknownOne)
     Recorder refused;
     EXPECT_EQ(MakeCurlNet()->Get(server->Url() + "version", refused, {}).status, NetStatus::Failed);
     EXPECT_EQ(refused.responses, 0);
+}
+
+// libcurl and the TLS libraries it brings are mapped by the first transfer,
+// not by making the transfer object (the program makes one at start-up). In a
+// fresh process, so that no other test has loaded it.
+TEST(NetLoadingDeathTest, LibcurlIsLoadedByTheFirstTransfer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find("/libcurl") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_EXIT(
+        {
+            if (mapped()) _exit(1);
+            std::unique_ptr<INet> net = MakeCurlNet();
+            if (mapped()) _exit(2);
+            Recorder r;
+            const NetStatus status = net->Get("http://127.0.0.1:1/version", r, {}).status;
+            _exit(!mapped() ? 3 : status != NetStatus::Failed ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FakeNet, AnswersFromItsTableAndRecordsRequests)
