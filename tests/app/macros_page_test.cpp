@@ -601,6 +601,25 @@ TEST_F(MacrosPageTest, TheEventListShowsTheNewestRecordedAndInsertedRows)
     EXPECT_GE(Events().GetItemRect(last - 1).top, frame.top);
 }
 
+// The drop-down's split line before its arrow is drawn as the skin has it, one line wide, at every width.
+TEST_F(MacrosPageTest, TheDropDownsSplitLineStaysThin)
+{
+    OpenMacros();
+    Pump();
+    const Surface& shown = display.Presented(window->GetSafeHwnd());
+    const Rect r = window->GetControl(kIdInsertWhere)->GetRect();
+    ASSERT_GT(r.Width(), 150);
+    const int y = r.top + r.Height() / 2;
+    const Color field = ui::testing::PixelColour(shown, r.right - 60, y);
+    int lit = 0;
+    for (int x = r.right - 60; x < r.right - 24; ++x) {
+        const Color c = ui::testing::PixelColour(shown, x, y);
+        if (std::abs(static_cast<int>(c.G()) - static_cast<int>(field.G())) > 12) ++lit;
+    }
+    EXPECT_GE(lit, 1);  // the line is there
+    EXPECT_LE(lit, 2);  // and not stretched into a bar
+}
+
 // A pair that would pass 200 events is refused whole; delay rows are not events.
 TEST_F(MacrosPageTest, InsertingStopsAtTwoHundredEvents)
 {
