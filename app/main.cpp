@@ -39,6 +39,7 @@
 #include "resources/language.h"
 #include "resources/user_settings.h"
 #include "sim/download_server.h"
+#include "sim/mouse_memory.h"
 #include "sim/sim_bus.h"
 #include "sim/sim_control.h"
 #include "ui/window/manager.h"
@@ -154,6 +155,12 @@ int main(int argc, char** argv)
     if (options.simulate) {
         auto simulated = std::make_unique<sim::SimBus>(platform::SystemClock());
         simulated->Setup(options.simulateSetup);
+        std::string memoryError;
+        if (!options.simMemory.empty() && !sim::KeepMouseMemory(*simulated, options.simMemory, &memoryError)) {
+            std::fprintf(stderr, "kestry-mouse: the simulated mouse's memory cannot be used: %s\n",
+                         memoryError.c_str());
+            return 2;
+        }
         if (options.simLog)
             simulated->SetLogSink([](const std::string&, const std::vector<uint8_t>& bytes) {
                 std::fprintf(stderr, "%s\n", sim::HexBytes(bytes).c_str());

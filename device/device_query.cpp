@@ -85,6 +85,7 @@ bool DeviceQuery::GetMouseData(IDeviceQueryHost& host)
     host.ShowBattery(manager_.GetCurrentDeviceType(), state_.chargeFlag, state_.batteryLevel);
 
     state_.mouseVersion = FormatVersion(answer[10], answer[9]);
+    platform::TraceF("km: GetMouseData version %s, battery %d", state_.mouseVersion.c_str(), state_.batteryLevel);
     host.SetMouseVersionLabel(Label(host, kTextMouseVersion, state_.mouseVersion));
     host.SetReceiverVersionLabel(host.LanguageText(kTextReceiverVersion));
     state_.receiverVersion.clear();

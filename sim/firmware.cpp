@@ -58,6 +58,15 @@ MouseFirmware::Report MouseFirmware::StatusAnswer(uint8_t mode, uint8_t online) 
 
 std::optional<MouseFirmware::Report> MouseFirmware::Handle(const Report& r)
 {
+    const bool changesMemory =
+        r[0] == 0x06 && (r[1] == 0x12 || r[1] == 0x0F || r[1] == 0x31 || (r[1] == 0x13 && r[5] != kStartPairing));
+    std::optional<Report> answer = Answer(r);
+    if (changesMemory && memoryChanged) memoryChanged(*this);
+    return answer;
+}
+
+std::optional<MouseFirmware::Report> MouseFirmware::Answer(const Report& r)
+{
     if (r[0] != 0x06) return std::nullopt;
     Report echo{};
     echo[0] = r[0];

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,14 @@ public:
     int pairingRequests = 0;
     int performanceRestores = 0;
     int fullRestores = 0;
+    // Called after a command changed what the mouse keeps (settings, button records, macro area).
+    std::function<void(const MouseFirmware&)> memoryChanged;
 
     // The status answer (06 05) with the given mode and online bytes.
     Report StatusAnswer(uint8_t mode, uint8_t online) const;
+
+private:
+    std::optional<Report> Answer(const Report& request);
 };
 
 }  // namespace kestry::sim

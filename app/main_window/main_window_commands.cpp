@@ -72,6 +72,7 @@ LResult DeviceMainDlg::OnMessage(uint32_t id, uint32_t code, WParam wParam, LPar
 LResult DeviceMainDlg::OnTabSelected(int index)
 {
     if (!tabs_) return 0;
+    TraceF("km: tab %d", index);
     if (tabs_->GetItemID(index) == 1) {  // home
         tabs_->SetVisible(false);
         tabs_->SetSelectItem(kTabHome);

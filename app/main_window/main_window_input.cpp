@@ -35,7 +35,7 @@ bool DeviceMainDlg::StartInputCapture(int mode)
     }
     capture_ = std::move(session);
     captureMode_ = mode;
-    TraceF("km: input capture started (mode %d)", mode);
+    TraceF("km: input capture %d started", mode);
     capturedKey_ = 0;
     capturedKeyName_.clear();
     return true;

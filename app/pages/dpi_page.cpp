@@ -8,6 +8,7 @@
 #include "app/pages/performance_values.h"
 #include "device/device_worker.h"
 #include "device/task_codes.h"
+#include "platform/core/trace.h"
 #include "platform/gfx/text_renderer.h"
 #include "store/config_keys.h"
 #include "store/config_store.h"
@@ -175,6 +176,10 @@ void DpiPage::Refresh()
     count_->SelectData(count);
     RebuildDpiList();
     ShowOnBar(levels_->GetDPIValue(levels_->GetSelectItem()));
+    std::string shown;
+    for (int i = 0; i < levels_->GetItemCount(); ++i) shown += (i ? " " : "") + std::to_string(levels_->GetDPIValue(i));
+    TraceF("km: dpi page: %s, level %d, rate %d", shown.c_str(), levels_->GetSelectItem(),
+           rates_->GetItemKeyValue(rates_->GetSelectItem()));
 }
 
 void DpiPage::RebuildDpiList()

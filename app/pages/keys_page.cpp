@@ -10,6 +10,7 @@
 #include "app/pages/keys_page_parts.h"
 #include "app/pages/page_host.h"
 #include "app/pages/page_widgets.h"
+#include "platform/core/trace.h"
 #include "resources/device_file_reader.h"
 #include "store/config_store.h"
 #include "ui/controls/check_button.h"
@@ -410,6 +411,7 @@ void KeysPage::OnKindChosen()
     ShowKind(kind);
     // Back at the stored kind: its stored values again.
     if (kind == stored_.macroType) FillEditor(stored_);
+    TraceF("km: kind %d chosen", kind);
 }
 
 void KeysPage::OnModeChosen()

@@ -10,6 +10,7 @@
 #include "app/pages/keys_page_parts.h"
 #include "app/pages/page_host.h"
 #include "app/pages/text_examples.h"
+#include "platform/core/trace.h"
 #include "store/config_store.h"
 #include "store/macros.h"
 #include "ui/controls/check_button.h"
@@ -42,6 +43,8 @@ void KeysPage::ShowKeyAssignment()
     UpdateTitle();
     FillEditor(r);
     shown_ = ReadEditor();
+    TraceF("km: key %d shows kind %d: value %d, key %d, modifiers %d", currentKey_, shown_.kind, shown_.value,
+           shown_.key, shown_.modifiers);
 }
 
 void KeysPage::FillEditor(const store::KeyAssignmentRecord& r)

@@ -8,6 +8,7 @@
 #include "app/pages/page_widgets.h"
 #include "app/pages/performance_values.h"
 #include "app/pages/settings_page.h"
+#include "platform/core/trace.h"
 #include "platform/gfx/text_renderer.h"
 #include "store/config_keys.h"
 #include "store/config_store.h"
@@ -223,6 +224,8 @@ void PerformancePage::Refresh()
 
     (ReadText(store::kKeyLiftoffHeight) == "0" ? liftoffLow_ : liftoffHigh_)->SetCheck(true);
     (ReadText(store::kKeyScrollFlag) == "0" ? scrollFirst_ : scrollSecond_)->SetCheck(true);
+    TraceF("km: performance page: lift-off %d, scroll %d", liftoffLow_->GetCheck() ? 0 : 1,
+           scrollFirst_->GetCheck() ? 0 : 1);
 
     if (ui::MComboBox* list = SleepList(); list && !list->IsPopupOpen()) {
         // A time the list does not offer shows no item rather than a wrong one.

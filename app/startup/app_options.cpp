@@ -4,13 +4,15 @@ namespace kestry::app {
 
 const char kAppUsage[] =
     "usage: kestry-mouse [-autorun] [--simulate[=cable|receiver|receiver-off|both]] [--sim-log] [--db PATH]\n"
-    "                    [--sim-control FIFO] [--quit] [-h | --help] [--version]\n"
+    "                    [--sim-control FIFO] [--sim-memory FILE] [--quit] [-h | --help] [--version]\n"
     "  -autorun       start in the background: only the notification-area icon is shown\n"
     "  --simulate     use the simulated mouse (on its cable, through the receiver, the receiver with the\n"
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --sim-control FIFO  with --simulate: take commands for the simulated devices from a named pipe\n"
     "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE)\n"
+    "  --sim-memory FILE       with --simulate: the mouse keeps its settings, buttons and macros in FILE\n"
+    "                 from one run to the next, as the real mouse does\n"
     "  --db PATH      use another database file\n"
     "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
@@ -49,6 +51,12 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.simControl = a == "--sim-control" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(14);
             if (o.simControl.empty()) {
                 error = "--sim-control needs a path";
+                return false;
+            }
+        } else if (a == "--sim-memory" || a.rfind("--sim-memory=", 0) == 0) {
+            o.simMemory = a == "--sim-memory" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(13);
+            if (o.simMemory.empty()) {
+                error = "--sim-memory needs a file";
                 return false;
             }
         } else if (a == "--db" || a.rfind("--db=", 0) == 0) {
@@ -90,6 +98,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (!o.simControl.empty() && !o.simulate) {
         error = "--sim-control needs --simulate";
+        return false;
+    }
+    if (!o.simMemory.empty() && !o.simulate) {
+        error = "--sim-memory needs --simulate";
         return false;
     }
     if (o.headless != !o.screenshot.empty()) {

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string simulateSetup = "cable";
     bool simLog = false;                        // print what the simulated devices receive
     std::string simControl;                     // a named pipe taking commands for the simulated devices
+    std::string simMemory;                      // the file the simulated mouse keeps its memory in
     std::string dbPath;                         // another database file
     std::optional<std::string> downloadServer;  // the firmware download server ("" turns checks off)
     std::string downloadCaFile;                 // certificates to trust instead of the system's

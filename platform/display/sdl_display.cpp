@@ -17,9 +17,8 @@
 namespace kestry::platform {
 namespace {
 
-uint32_t Mods()
+uint32_t Mods(SDL_Keymod m = SDL_GetModState())
 {
-    SDL_Keymod m = SDL_GetModState();
     uint32_t out = 0;
     if (m & KMOD_SHIFT) out |= kModShift;
     if (m & KMOD_CTRL) out |= kModCtrl;
@@ -590,7 +589,9 @@ private:
                 out.type = e.type == SDL_KEYDOWN ? DisplayEventType::KeyDown : DisplayEventType::KeyUp;
                 out.hwnd = FromId(e.key.windowID);
                 out.vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
-                out.mods = Mods();
+                // The modifiers held when the key went down or up: by the time the event is
+                // read, later events (Ctrl let go after Ctrl+A) may have changed the state.
+                out.mods = Mods(static_cast<SDL_Keymod>(e.key.keysym.mod));
                 out.repeat = e.key.repeat != 0;
                 return out.vk != 0;
             case SDL_TEXTINPUT:

@@ -48,7 +48,9 @@ TEST(AppOptionsTest, AutorunAnywhereAndTheSimulatedSetUps)
                {{"--simulate", "--sim-control"}, "--sim-control"},
                {{"--db"}, "--db"},
                {{"--download-server"}, "--download-server"},
-               {{"--download-ca"}, "--download-ca"}};
+               {{"--download-ca"}, "--download-ca"},
+               {{"--sim-memory=/tmp/m"}, "--simulate"},
+               {{"--simulate", "--sim-memory"}, "--sim-memory"}};
     for (const Bad& b : bad) {
         AppOptions x;
         std::string e;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "device/commands.h"
 #include "device_fixture.h"
+#include "sim/mouse_memory.h"
 
 using namespace kestry;
 using device::Report;
@@ -61,6 +65,69 @@ TEST(SimulatedMouse, StoresButtonRecordsAndMacroChunks)
         EXPECT_EQ(d.mouse->macroArea[59], 0xAA);
         EXPECT_EQ(d.mouse->macroArea[61], 0xCC);
     });
+}
+
+// With a memory file the mouse of the next run answers with what this run's commands set.
+TEST(SimulatedMouse, KeepsItsMemoryInAFileFromOneRunToTheNext)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("km-sim-memory-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "mouse").string();
+    std::filesystem::remove(file);
+    {
+        SimManager s;
+        s.bus->Setup("cable");
+        std::string error;
+        ASSERT_TRUE(sim::KeepMouseMemory(*s.bus, file, &error)) << error;  // no file yet: a new mouse
+        s.Refresh();
+        Report dpi = device::MakeCommand(device::Command::SetDpi);
+        dpi[6] = 6;
+        dpi[7] = 2;
+        dpi[8] = 0xCC;  // 4300 = 0x10CC
+        dpi[9] = 0x10;
+        ASSERT_TRUE(s.manager->SendReport(dpi, true));
+        Report rate = device::MakeCommand(device::Command::SetReportRate);
+        rate[6] = 2;
+        ASSERT_TRUE(s.manager->SendReport(rate, true));
+        Report buttons = device::MakeCommand(device::Command::ButtonRecords);
+        buttons[5 + 12] = 0x20;
+        buttons[5 + 13] = 0x01;
+        buttons[5 + 14] = 0x06;
+        ASSERT_TRUE(s.manager->SendReport(buttons, true));
+        Report chunk = device::MakeCommand(device::Command::MacroChunk);
+        chunk[2] = 2;
+        chunk[5] = 0x40;
+        chunk[6] = 0x00;
+        ASSERT_TRUE(s.manager->SendReport(chunk, true));
+    }
+    SimManager next;
+    next.bus->Setup("cable");
+    std::string error;
+    ASSERT_TRUE(sim::KeepMouseMemory(*next.bus, file, &error)) << error;
+    next.Refresh();
+    Report status = device::MakeCommand(device::Command::Status);
+    ASSERT_TRUE(next.manager->SendReport(status, true));
+    EXPECT_EQ(status[17], 2);
+    EXPECT_EQ(status[22] | status[23] << 8, 85);  // 4300 / 50 - 1
+    EXPECT_EQ(status[30], 2);
+    EXPECT_EQ(status[33], 1);  // what no command changed keeps the new mouse's value
+    next.bus->WithDevice(0, [](sim::SimDevice& d) {
+        EXPECT_EQ(d.mouse->buttonRecords[12], 0x20);
+        EXPECT_EQ(d.mouse->buttonRecords[14], 0x06);
+        EXPECT_EQ(d.mouse->macroArea, (std::vector<uint8_t>{0x40, 0x00}));
+    });
+
+    // A damaged file is refused and leaves the mouse as it was.
+    for (const char* damage : {"report_rate=300\n", "buttons=20\n", "dpi_levels=1 2 x 4 5 6\n", "colour=1\n"}) {
+        std::ofstream(file, std::ios::trunc) << "report_rate=1\n" << damage;
+        SimManager other;
+        other.bus->Setup("cable");
+        EXPECT_FALSE(sim::KeepMouseMemory(*other.bus, file, &error)) << damage;
+        other.bus->WithDevice(0, [](sim::SimDevice& d) { EXPECT_EQ(d.mouse->settings.reportRate, 3); });
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SimulatedMouse, HexLogFormat)

@@ -434,6 +434,21 @@ TEST_F(DpiControlTest, TypingAValueAndLeavingTheEditSetsItAndNotifies29)
     EXPECT_EQ(dpi->GetDPIValue(1), 1600);
 }
 
+TEST_F(DpiControlTest, EnterKeepsTheTypedValueAndGivesTheKeyboardBack)
+{
+    Click(Edit(1));
+    display.InjectKey('A', kModCtrl);
+    display.InjectText("4321");
+    Pump();
+    d.notes.clear();
+    display.InjectKey(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(dpi->IsEditVisible());
+    EXPECT_EQ(d.notes, (std::vector<RecordingParent::Note>{{103, 29, 0, 0}}));
+    EXPECT_EQ(dpi->GetDPIValue(1), 4321);
+    EXPECT_EQ(ws.GetFocus(), h);
+}
+
 TEST_F(DpiControlTest, TheHandlerOf29SeesTheTypedTextAndMayCorrectIt)
 {
     // As the DPI page does: the typed number rounded down to steps of 50.

@@ -51,6 +51,8 @@ DPIControl::DPIControl(MObject* parent, uint32_t id, const Rect& rect, bool visi
     style.notifyOnKillFocus = false;
     InplaceEditHooks hooks;
     hooks.onKillFocus = [this] { HideEdit(); };
+    // Enter keeps the typed value, as leaving the field does.
+    hooks.onEnter = [this] { HideEdit(); };
     m_edit.SetHooks(std::move(hooks));
 }
 

@@ -37,6 +37,10 @@ public:
             }
             case WM_CHAR:
                 if (!style.charInput) return 0;
+                if (wParam == '\r' && !(style.style & ES_MULTILINE) && m_owner.m_hooks.onEnter) {
+                    m_owner.m_hooks.onEnter();
+                    return 0;
+                }
                 break;
             case WM_COMMAND + kReflectOffset:
                 if (static_cast<uint32_t>(HiWord(static_cast<uintptr_t>(wParam))) == EN_CHANGE &&

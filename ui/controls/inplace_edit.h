@@ -53,6 +53,9 @@ struct InplaceEditHooks {
     // The window is gone (destroyed with the dialog); it is made again at
     // the next opening.
     std::function<void()> onDestroyed;
+    // Enter was pressed in a single-line window (the key is taken; without
+    // this hook a single-line edit ignores it).
+    std::function<void()> onEnter = nullptr;
 };
 
 // A real edit window that a windowless control (the "field") places over

@@ -104,6 +104,9 @@ void MPanel::SetControlRect(const Rect& rect)
 {
     m_rect = rect;
     m_contentHeight = m_contentWidth = 0;
+    // The parent hears of the moved bars after the child lock is let go:
+    // painting takes the parent's lock before this one.
+    std::vector<Rect> moved;
     {
         std::lock_guard lock(m_childLock);
         for (MControl* c : m_children) {
@@ -115,13 +118,15 @@ void MPanel::SetControlRect(const Rect& rect)
                     bar.top = rect.bottom - m_barWidth;
                 const Rect old = c->GetRect();
                 c->SetControlRect(bar);
-                if (c->IsVisible() && old != bar && m_parent) m_parent->OnControlUpdate(old.Union(bar), true, this);
+                if (c->IsVisible() && old != bar) moved.push_back(old.Union(bar));
                 continue;
             }
             m_contentHeight = c->GetRect().bottom - rect.top;
             m_contentWidth = c->GetRect().right - rect.left;
         }
     }
+    if (m_parent)
+        for (const Rect& r : moved) m_parent->OnControlUpdate(r, true, this);
     UpdateBars();
 }
 

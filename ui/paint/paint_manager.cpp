@@ -129,10 +129,12 @@ void PaintManager::ReleaseData()
     std::vector<MControl*> doomed;
     {
         std::lock_guard lock(m_areaLock);
+        std::lock_guard list(m_listLock);
         doomed.swap(m_areas);
     }
     {
         std::lock_guard lock(m_controlLock);
+        std::lock_guard list(m_listLock);
         doomed.insert(doomed.end(), m_controls.begin(), m_controls.end());
         m_controls.clear();
     }
@@ -226,14 +228,17 @@ void PaintManager::OnControlUpdate(const Rect& rect, bool redraw, MControl* cont
             if (c == control) after = true;
         }
     };
+    // The callers may hold their own child locks: the lists are copied under
+    // the list lock alone, never under the locks that painting holds while it
+    // takes the controls' child locks.
+    std::vector<MControl*> areas, controls;
     {
-        std::lock_guard lock(m_areaLock);
-        walk(m_areas);
+        std::lock_guard list(m_listLock);
+        areas = m_areas;
+        controls = m_controls;
     }
-    {
-        std::lock_guard lock(m_controlLock);
-        walk(m_controls);
-    }
+    walk(areas);
+    walk(controls);
     InvalidateRect(area, true);
 }
 
@@ -261,6 +266,7 @@ void PaintManager::AddArea(std::unique_ptr<MControl> control)
 {
     if (!control) return;
     std::lock_guard lock(m_areaLock);
+    std::lock_guard list(m_listLock);
     m_areas.push_back(control.release());
 }
 
@@ -268,6 +274,7 @@ void PaintManager::AddControl(std::unique_ptr<MControl> control)
 {
     if (!control) return;
     std::lock_guard lock(m_controlLock);
+    std::lock_guard list(m_listLock);
     m_controls.push_back(control.release());
 }
 

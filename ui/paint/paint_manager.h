@@ -287,6 +287,10 @@ private:
     std::recursive_mutex m_controlLock;
     std::vector<MControl*> m_areas;
     std::vector<MControl*> m_controls;
+    // Guards the two lists' contents alone and is held while nothing else is
+    // taken, so a control updating itself from any thread, with its own child
+    // locks held, can read them without the locks that painting and input hold.
+    std::mutex m_listLock;
 
     mutable std::mutex m_imageLock;
     std::map<std::string, std::unique_ptr<ImgResInfo>> m_images;         // by file name

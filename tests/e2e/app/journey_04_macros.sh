@@ -10,6 +10,7 @@ program=$1
 out=$2
 . "$(dirname "$0")/../platform_demo/x_session.sh"
 . "$(dirname "$0")/program_session.sh"
+. "$(dirname "$0")/screen_checks.sh"
 need Xvfb xdotool openbox xmessage sqlite3 import convert
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -74,10 +75,11 @@ settled "km: macro row 15: ↑  LB"
 # Sixteen rows are more than the list shows: it follows the newest, its scroll bar's thumb at the bar's end.
 list_at_its_end()
 {
-    expect_pixel "$out/1-recording.png" $((X + 895)) $((Y + 615)) 50 110 50 110 50 110 "the thumb at the bar's end" &&
-        expect_pixel "$out/1-recording.png" $((X + 895)) $((Y + 230)) 0 40 0 40 0 40 "the bar's free start"
+    expect_pixel "$1" $((X + 895)) $((Y + 615)) 50 110 50 110 50 110 "the thumb at the bar's end" &&
+        expect_pixel "$1" $((X + 895)) $((Y + 230)) 0 40 0 40 0 40 "the bar's free start"
 }
-shot_shows 1-recording list_at_its_end
+shot_until 1-recording 5 list_at_its_end || true
+list_at_its_end "$out/1-recording.png" || exit 1
 
 # Back in the program, the record button stops the recording: its click is no row.
 mark
@@ -121,7 +123,7 @@ echo "ok: row 3 waits 500 ms"
 # ---- A key pair inserted before the chosen row: the key taken by the insert area's field.
 mark
 click_at 1085 510 # the key field ("Click here, then press a key")
-wait_new "km: input capture started \(mode 12\)"
+wait_new "km: input capture 12 started"
 xdotool key c
 wait_new "km: insert field captured 67 \(C\)"
 mark
@@ -130,12 +132,12 @@ settled "km: macro $macro saved: 18 rows"
 # The new pair is chosen and shows whole: the list moved up by the 14 pixels row 11 stood out below it.
 pair_chosen()
 {
-    local file=$out/3-delay-edited-and-pair-inserted.png
-    expect_pixel "$file" $((X + 560)) $((Y + $(row_y 10) - 14)) 40 90 15 45 0 30 "the inserted press, highlighted" &&
-        expect_pixel "$file" $((X + 560)) $((Y + $(row_y 11) - 14)) 40 90 15 45 0 30 "the inserted release, too" &&
-        expect_pixel "$file" $((X + 560)) $((Y + $(row_y 9) - 14)) 0 30 0 30 0 30 "row 9, not highlighted"
+    expect_pixel "$1" $((X + 560)) $((Y + $(row_y 10) - 14)) 40 90 15 45 0 30 "the inserted press, highlighted" &&
+        expect_pixel "$1" $((X + 560)) $((Y + $(row_y 11) - 14)) 40 90 15 45 0 30 "the inserted release, too" &&
+        expect_pixel "$1" $((X + 560)) $((Y + $(row_y 9) - 14)) 0 30 0 30 0 30 "row 9, not highlighted"
 }
-shot_shows 3-delay-edited-and-pair-inserted pair_chosen
+shot_until 3-delay-edited-and-pair-inserted 5 pair_chosen || true
+pair_chosen "$out/3-delay-edited-and-pair-inserted.png" || exit 1
 rows=$(stored_rows)
 expected="↓  H|2|72|10
 ↑  H|3|72|10

@@ -11,6 +11,7 @@ out=$2
 build=$3
 . "$(dirname "$0")/../platform_demo/x_session.sh"
 . "$(dirname "$0")/program_session.sh"
+. "$(dirname "$0")/screen_checks.sh"
 need Xvfb xdotool openbox xclip xwininfo sqlite3 import convert
 field_tool=$build/tests/km-test-text-field
 [ -x "$field_tool" ] || { echo "skipped: $field_tool is not built"; exit 77; }
@@ -43,12 +44,13 @@ settled "km: text $id saved"
 # The content field, closed, shows the text on its first line.
 text_shown()
 {
-    local lit
-    lit=$(lit_pixels "$out/1-text-saved.png" $((X + 585)) $((Y + 181)) 200 20)
-    echo "the content field's first line: $lit per mille lit"
-    [ "$lit" -gt 30 ]
+    local width
+    width=$(ink_width "$1" 585 181 300 20)
+    echo "the content field's first line: $width pixels of text"
+    [ "$width" -gt 100 ]
 }
-shot_shows 1-text-saved text_shown
+shot_until 1-text-saved 5 text_shown || true
+text_shown "$out/1-text-saved.png" || exit 1
 stored=$(db "SELECT name || '|' || content FROM t_text_data WHERE text_id = $id")
 [ "$stored" = "$id Text|$text" ] || { echo "FAIL: text $id is stored as \"$stored\""; exit 1; }
 echo "ok: text $id \"$text\" stored"
@@ -103,9 +105,11 @@ FIELD_X=$(xwininfo -id "$field" | sed -n 's/^ *Absolute upper-left X: *//p')
 FIELD_Y=$(xwininfo -id "$field" | sed -n 's/^ *Absolute upper-left Y: *//p')
 field_shows_text()
 {
-    local lit
-    lit=$(lit_pixels "$out/3-text-typed.png" $((FIELD_X + 220)) $((FIELD_Y + 12)) 180 24)
-    echo "the text field's line: $((1000 - lit)) per mille dark"
-    [ "$lit" -lt 950 ]
+    local dark
+    dark=$(convert "$1" -crop "180x24+$((FIELD_X + 220))+$((FIELD_Y + 12))" -colorspace gray -threshold 50% \
+        -format "%[fx:int(1000*(1-mean))]" info:)
+    echo "the text field's line: $dark per mille dark"
+    [ "$dark" -gt 50 ]
 }
-shot_shows 3-text-typed field_shows_text
+shot_until 3-text-typed 5 field_shows_text || true
+field_shows_text "$out/3-text-typed.png" || exit 1

@@ -216,36 +216,3 @@ sim_command()
     timeout 5 sh -c 'printf "%s\n" "$1" >"$2"' sh "$1" "$fifo" || { echo "FAIL: \"$1\" could not be written"; exit 1; }
     wait_new "km: sim: $1"
 }
-
-# shot_shows NAME CHECK...: takes the screenshot NAME until the command CHECK... passes on it (within 5 s),
-# so that what the screen shows is checked once the screen has caught up; a frame may bring only part of a
-# change (an in-place edit closing shows the window's last picture where the edit was). Shows CHECK's output.
-shot_shows()
-{
-    local name=$1
-    shift
-    if poll 5 shot_and_check "$name" "$@"; then
-        cat "$out/$name.check"
-        rm -f "$out/$name.check"
-        return 0
-    fi
-    cat "$out/$name.check"
-    rm -f "$out/$name.check"
-    exit 1
-}
-
-# shot_and_check NAME CHECK...: the screenshot NAME, then CHECK... with its output kept in $out/NAME.check.
-shot_and_check()
-{
-    local name=$1
-    shift
-    shot "$name"
-    "$@" >"$out/$name.check" 2>&1
-}
-
-# lit_pixels FILE X Y W H: per mille of the pixels in that rectangle of the screenshot that are bright (text
-# on the dark pages).
-lit_pixels()
-{
-    convert "$1" -crop "${4}x${5}+${2}+${3}" -colorspace gray -threshold 50% -format "%[fx:int(1000*mean)]" info:
-}
