@@ -165,6 +165,10 @@ int main(int argc, char** argv)
             simulated->SetLogSink([](const std::string&, const std::vector<uint8_t>& bytes) {
                 std::fprintf(stderr, "%s\n", sim::HexBytes(bytes).c_str());
             });
+        // The flash tool leaves its images here; the simulated devices restart with them.
+        const std::string flashFolder = dataFolder + "temp/simulated-flash/";
+        platform::CreateFolderPath(flashFolder);
+        simulated->SetFlashFolder(flashFolder);
         bus = simulated.get();
         backend = std::move(simulated);
     } else {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/zip/zip.h"
+#include "sim/flash_target.h"
 
 namespace kestry::sim {
 namespace {
@@ -66,7 +67,7 @@ void SendAll(int fd, const std::string& data)
 
 std::string SimDownloadServer::ImageBytes(const std::string& version, size_t size)
 {
-    std::string image = "KMFW " + version + "\n";
+    std::string image = kImageMagic + version + "\n";
     uint32_t x = 0x4B4D0101;
     while (image.size() < size) {
         x = x * 1103515245u + 12345u;

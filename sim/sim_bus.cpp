@@ -1,9 +1,16 @@
 #include "sim/sim_bus.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+
+#include "sim/flash_target.h"
 
 namespace kestry::sim {
 namespace {
@@ -17,6 +24,25 @@ constexpr uint8_t kHostAction = 0x50;
 constexpr uint8_t kNotifyConnected = 0x01;
 // The log keeps the most recent reports only, so a long simulated session does not grow without bound.
 constexpr size_t kLogCapacity = 8192;
+
+// The version of a simulated image ("KMFW 1.2.8\n..."), as the status answer's bytes 10 and 9
+// carry it: two hex digits, then a number. Nothing for any other image.
+std::optional<std::pair<uint8_t, uint8_t>> ImageVersion(const std::string& image)
+{
+    const size_t magic = sizeof kImageMagic - 1;
+    const size_t end = image.find('\n');
+    if (image.compare(0, magic, kImageMagic) != 0 || end == std::string::npos) return std::nullopt;
+    const std::string v = image.substr(magic, end - magic);
+    unsigned major = 0, minor = 0, last = 0;
+    char tail = 0;
+    if (v.size() < 5 || v[1] != '.' || v[3] != '.' || !std::isxdigit(static_cast<unsigned char>(v[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(v[2])) || std::sscanf(v.c_str() + 4, "%u%c", &last, &tail) != 1 ||
+        last > 255)
+        return std::nullopt;
+    std::sscanf(v.substr(0, 1).c_str(), "%x", &major);
+    std::sscanf(v.substr(2, 1).c_str(), "%x", &minor);
+    return std::make_pair(static_cast<uint8_t>(major << 4 | minor), static_cast<uint8_t>(last));
+}
 
 }  // namespace
 
@@ -228,10 +254,52 @@ void SimBus::SetLogSink(LogSink sink)
     logSink_ = std::move(sink);
 }
 
+void SimBus::SetFlashFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::lock_guard lock(mutex_);
+    flashFolder_ = std::move(folder);
+}
+
+std::string SimBus::FlashFolder() const
+{
+    std::lock_guard lock(mutex_);
+    return flashFolder_;
+}
+
+void SimBus::TakeFlashedImages()
+{
+    if (flashFolder_.empty()) return;
+    for (size_t i = 0; i < devices_.size(); ++i) {
+        SimDevice& d = *devices_[i];
+        const std::string path = flashFolder_ + FlashedImageName(d.vendorId, d.productId);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.close();
+        ::unlink(path.c_str());
+        // The restart: what was open before is gone, and so is what was on its way.
+        ++generations_[i];
+        d.inbox.clear();
+        ++changes_;
+        arrived_.notify_all();
+        const auto version = ImageVersion(image);
+        if (!version) continue;  // not an image this device knows: it keeps its firmware
+        if (d.kind == DeviceKind::Receiver) {
+            d.receiverVersionFirstTwo = version->first;
+            d.receiverVersionLast = version->second;
+        } else if (d.mouse) {
+            d.mouse->versionFirstTwo = version->first;
+            d.mouse->versionLast = version->second;
+        }
+    }
+}
+
 std::vector<platform::HidDeviceInfo> SimBus::Enumerate()
 {
     std::lock_guard lock(mutex_);
     std::vector<platform::HidDeviceInfo> out;
+    TakeFlashedImages();
     for (const auto& d : devices_) {
         Progress(*d);
         if (!d->plugged) continue;

@@ -95,6 +95,14 @@ public:
     // Receiver: the mouse behind it is switched on or off; a link-status report is sent.
     void SetLink(size_t index, bool up);
 
+    // The folder where the flash tool leaves the images it writes into the simulated
+    // devices (FlashedImageName). A device whose image is there restarts with that
+    // firmware when the host next enumerates the bus: the image is taken away, the
+    // device's version becomes the image's, and handles opened before are dead.
+    // Empty (the default): no folder is watched.
+    void SetFlashFolder(std::string folder);
+    std::string FlashFolder() const;
+
     // Queues an unsolicited input report on the device (ahead of any later answer).
     void QueueInput(size_t index, std::vector<uint8_t> report, uint32_t delayMs = 0);
     // A notification: FA event with two data bytes.
@@ -147,6 +155,9 @@ private:
     platform::FakeHotplugMonitor* hotplug_ = nullptr;
 
     void Announce(platform::HotplugEventKind kind, size_t index);
+    // Restarts the devices whose flashed images wait in the flash folder. Under the lock.
+    void TakeFlashedImages();
+    std::string flashFolder_;
 };
 
 // Formats a report as space-separated two-digit hex bytes ("06 05 00 ...").

@@ -43,8 +43,9 @@ constexpr SettingElement kDpiAttributes[] = {
     {"dpi_count", kKeyDpiCount},
 };
 
-// DPI1 ... DPI5 carry DPI levels 0 ... 4.
-constexpr int kFileDpiLevels = 5;
+// DPI1 ... DPI6 carry DPI levels 0 ... 5. Files of the Windows program stop at DPI5, so the
+// sixth level of such a file keeps its value; its reader passes over DPI6.
+constexpr int kFileDpiLevels = 6;
 
 // Children of <Mouse>, in file order; each carries its setting in `value`.
 constexpr SettingElement kMouseSettings[] = {

@@ -30,6 +30,9 @@ enum UpgradeTask : int {
     kTaskDownloadReceiver = 30,
 };
 
+// The device worker's refresh and read, which the result handling queues after a burn.
+inline constexpr int kTaskRefreshAndRead = 2;
+
 // Control ids of the firmware upgrade buttons of the settings page.
 inline constexpr int kMouseUpgradeButton = 241;
 inline constexpr int kReceiverUpgradeButton = 245;

@@ -192,6 +192,9 @@ void UpgradeFlow::Burn(int kind)
             Box(kTextUpgradeFailed, kTextFirmwareUpgrade, kBoxInformation);
             break;
     }
+    // The device restarts after a burn, often while the refresh is still held back: look at it
+    // again, so that the window shows the firmware it runs now and the checks compare that.
+    if (report.outcome != BurnOutcome::NotStarted) host_.QueueTask(kTaskRefreshAndRead);
 }
 
 bool UpgradeFlow::OnFirmwareButton(int controlId)

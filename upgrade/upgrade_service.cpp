@@ -10,6 +10,8 @@ UpgradeService::UpgradeService(IUpgradeTaskHost& taskHost, IUpgradeFlowHost& flo
     // A mode set in the environment (tests choose failures) is left as it is.
     if (options_.simulate && !std::getenv("KM_FWFLASH_SIMULATE"))
         toolEnvironment_.environment.emplace_back("KM_FWFLASH_SIMULATE", "ok");
+    if (options_.simulate && !options_.simulatedFlashFolder.empty() && !std::getenv("KM_FWFLASH_SIM_FOLDER"))
+        toolEnvironment_.environment.emplace_back("KM_FWFLASH_SIM_FOLDER", options_.simulatedFlashFolder);
     platform::NetOptions net;
     net.caFile = options_.caFile;
     net_ = platform::MakeCurlNet(net);

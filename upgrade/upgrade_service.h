@@ -23,6 +23,9 @@ struct UpgradeOptions {
     // The program runs on simulated devices: the flash tool burns into a
     // simulated device and the repair script has nothing to prepare.
     bool simulate = false;
+    // With simulate: the folder the simulated devices watch for the images the
+    // flash tool writes into them (empty: the tool keeps the image to itself).
+    std::string simulatedFlashFolder;
 };
 
 // Everything of the firmware upgrade that the main window owns, made from the

@@ -96,8 +96,10 @@ void DonglePairDlg::InitUI(const ui::Rect& client)
         hint_->SetTextColor(kHintColour);
         hint_->EnableMultiLine(true);
     }
+    std::string successText = resources::LanguageString(kPairSuccessTextId);
+    if (successText.empty()) successText = kPairSuccessText;
     success_ = dynamic_cast<ui::MButton*>(CreateControl(
-        "MButton", kIdPairSuccess, Rect{w / 2 - 70, h - 56, w / 2 + 70, h - 20}, kPairSuccessText, false));
+        "MButton", kIdPairSuccess, Rect{w / 2 - 70, h - 56, w / 2 + 70, h - 20}, successText, false));
     if (success_) {
         success_->SetImage("img_button.png", 4);
         success_->SetFont(success_->GetFontName(), 16, kFontRegular);

@@ -28,7 +28,8 @@ enum PairControlId : uint32_t {
 };
 
 // The success button's text, as the system has always shown it.
-inline constexpr char kPairSuccessText[] = "配对成功";
+inline constexpr char kPairSuccessText[] = "配对成功";  // when the language file has no text 981
+inline constexpr int kPairSuccessTextId = 981;
 // The hint shown when no pairing succeeded for a minute (language text).
 inline constexpr int kPairHintText = 980;
 

@@ -18,6 +18,7 @@
 #include "resources/config_reader.h"
 #include "resources/device_file_reader.h"
 #include "resources/language.h"
+#include "sim/sim_bus.h"
 #include "store/profile_names.h"
 #include "ui/controls/battery_ctrl.h"
 #include "ui/controls/device_list.h"
@@ -145,6 +146,7 @@ void DeviceMainDlg::ReadDescriptions()
     upgradeOptions.programFolder = env_.programFolder;
     upgradeOptions.userDataFolder = env_.userDataFolder;
     upgradeOptions.simulate = env_.simulated;
+    if (env_.simBus) upgradeOptions.simulatedFlashFolder = env_.simBus->FlashFolder();
     upgrade_ = std::make_unique<UpgradeHost>(*this, std::move(upgradeOptions));
     // The buttons and texts show what the store holds before any device is read.
     GetPage(PageId::Keys)->Refresh();

@@ -208,7 +208,10 @@ LResult DeviceMainDlg::OnWindowMessage(uint32_t message, WParam wParam, LParam l
             return 0;
         case MSG_TRAY_OR_PROGRESS:
             // wParam 0: a download's progress, which the window does not show.
-            if (wParam == kTrayIconId) OnTrayNotify(lParam);
+            if (wParam == kTrayIconId)
+                OnTrayNotify(lParam);
+            else
+                TraceF("km: download progress %d", static_cast<int>(lParam));
             return 0;
         case kMsgSoftwareHandedOver:
             if (upgrade_ && !exiting_) upgrade_->OnSoftwareHandedOver();

@@ -76,11 +76,29 @@ void DeviceMainDlg::MessagePrompt::Tell(platform::Hwnd, const std::string& title
     w_.ShowMessage(text, title, kMessageInfo);
 }
 
+namespace {
+
+const char* OutcomeName(store::TransferOutcome outcome)
+{
+    switch (outcome) {
+        case store::TransferOutcome::Done:
+            return "done";
+        case store::TransferOutcome::Cancelled:
+            return "cancelled";
+        case store::TransferOutcome::Failed:
+            return "failed";
+    }
+    return "?";
+}
+
+}  // namespace
+
 void DeviceMainDlg::ImportProfileFile()
 {
     ++profileImportsAsked_;
-    if (store::ImportProfileFromFile(FileTransfer(), store_, currentProfile_, false) != store::TransferOutcome::Done)
-        return;
+    const store::TransferOutcome outcome = store::ImportProfileFromFile(FileTransfer(), store_, currentProfile_, false);
+    TraceF("km: profile import into %d %s", currentProfile_.load(), OutcomeName(outcome));
+    if (outcome != store::TransferOutcome::Done) return;
     // The imported settings go to the mouse; the pages show them.
     QueueTask(currentDeviceType_ > 200 ? 22 : device::kTaskWriteEverything);
     for (auto& page : pages_)
@@ -91,7 +109,8 @@ void DeviceMainDlg::ImportProfileFile()
 void DeviceMainDlg::ExportProfileFile(int profile)
 {
     lastProfileExportAsked_ = profile;
-    store::ExportProfileToFile(FileTransfer(), store_, profile, false);
+    const store::TransferOutcome outcome = store::ExportProfileToFile(FileTransfer(), store_, profile, false);
+    TraceF("km: profile export of %d %s", profile, OutcomeName(outcome));
 }
 
 }  // namespace kestry::app

@@ -138,7 +138,7 @@ TEST_F(PairingTest, SettingsRowPairsTheMouseEndToEnd)
 
         EXPECT_TRUE(TurnsUntilSuccess(dialog, 10));
         EXPECT_EQ(Count(TakeWire(), kStartPairing), 1);
-        EXPECT_EQ(dynamic_cast<ui::MButton*>(dialog.GetControl(app::kIdPairSuccess))->GetTitle(), "配对成功");
+        EXPECT_EQ(dynamic_cast<ui::MButton*>(dialog.GetControl(app::kIdPairSuccess))->GetTitle(), Text(981));
         Screenshot("pairing-dialog-success");
         CloseWith(dialog, app::kIdPairSuccess);
     });

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "device/commands.h"
 #include "device_fixture.h"
+#include "sim/flash_target.h"
 #include "sim/mouse_memory.h"
 
 using namespace kestry;
@@ -162,4 +165,45 @@ TEST(SimulatedMouse, AFreshHandleStartsWithoutOldReports)
         s.clock.Advance(50);
     }
     EXPECT_EQ(levels, (std::vector<int>{40, 50}));
+}
+
+// The flash tool leaves an image in the folder the bus watches; at the next enumeration
+// the device of that product id restarts with it: handles opened before are dead, and
+// it reports the image's version. An image it does not know leaves its firmware as it was.
+TEST(SimulatedMouse, RestartsWithAFlashedImage)
+{
+    char pattern[] = "/tmp/km-flash-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const struct {
+        const char* setup;
+        uint16_t productId;
+        std::string image;
+        device::Command query;
+        uint8_t firstTwo, last;  // version bytes 10 and 9 afterwards
+    } cases[] = {
+        {"cable", sim::kCablePid, "KMFW 1.2.8\n\x01\x02", device::Command::Status, 0x12, 8},
+        {"receiver", sim::kReceiverPid, "KMFW 2.1.14\n", device::Command::ReceiverQuery, 0x21, 14},
+        {"cable", sim::kCablePid, "not an image", device::Command::Status, 0x12, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        SimManager s;
+        s.bus->Setup(c.setup);
+        s.bus->SetFlashFolder(folder);
+        auto before = s.bus->Open(s.bus->Enumerate()[1].path, 0xFFB2, 0x0001, nullptr);
+        ASSERT_NE(before, nullptr);
+        const std::string file = folder + "/" + sim::FlashedImageName(sim::kVendorId, c.productId);
+        std::ofstream(file, std::ios::binary) << c.image;
+
+        s.Refresh();
+        EXPECT_FALSE(std::ifstream(file).good());  // taken
+        const uint8_t status[64] = {0x06, 0x05};
+        EXPECT_EQ(before->Write(status, sizeof status), -1);  // the restart closed it
+        Report answer = device::MakeCommand(c.query);
+        ASSERT_TRUE(s.manager->SendReport(answer, true));
+        EXPECT_EQ(answer[10], c.firstTwo);
+        EXPECT_EQ(answer[9], c.last);
+    }
+    rmdir(pattern);
 }

@@ -88,6 +88,7 @@ const char kExpectedProfile2[] =
     "\t\t\t<DPI3 value=\"2400\" color=\"65535\" />\n"
     "\t\t\t<DPI4 value=\"3200\" color=\"19455\" />\n"
     "\t\t\t<DPI5 value=\"5000\" color=\"16776960\" />\n"
+    "\t\t\t<DPI6 value=\"12000\" color=\"8388992\" />\n"
     "\t\t</Mouse_DPI>\n"
     "\t\t<Mouse>\n"
     "\t\t\t<button_respondtime value=\"1\" />\n"
@@ -167,6 +168,7 @@ TEST_F(ProfileFileTest, ImportReplacesTheKeysAndStoresTheSettingsOfTheFile)
         {"dpi_group1_value", "1600"},
         {"dpi_group2_value", "3000"},
         {"dpi_group2_rgb", "65280"},
+        {"dpi_group5_value", "12000"},  // a file without DPI6 leaves the sixth level alone
         {"report_rate", "0"},
         {"scroll_flag", "0"},
         {"highspeed_mode", "1"},
@@ -188,6 +190,7 @@ TEST_F(ProfileFileTest, ExportThenImportCarriesAProfileOver)
     ASSERT_TRUE(store_.SetConfigValue(2, "sensor_flag", "7"));
     ASSERT_TRUE(store_.SetConfigValue(2, "dpi_group4_rgb", "123456"));
     ASSERT_TRUE(store_.SetConfigValue(2, "leftbtn_lock", "0"));
+    ASSERT_TRUE(store_.SetConfigValue(2, "dpi_group5_value", "9000"));
 
     const std::string path = folder_.File("round.xml");
     ASSERT_TRUE(ExportProfileFile(store_, 2, false, path).Ok());
@@ -201,10 +204,12 @@ TEST_F(ProfileFileTest, ExportThenImportCarriesAProfileOver)
     };
     EXPECT_EQ(keysWithoutLayout(3), keysWithoutLayout(2));
     EXPECT_EQ(keysWithoutLayout(3).size(), 3u);
-    const char* carried[] = {"sensor_flag",    "dpi_group4_rgb", "leftbtn_lock", "dpi_group0_value", "report_rate",
-                             "highspeed_mode", "dpi_flag",       "dpi_count",    "liftoff_height"};
+    const char* carried[] = {"sensor_flag",    "dpi_group4_rgb",  "leftbtn_lock", "dpi_group0_value",
+                             "report_rate",    "highspeed_mode",  "dpi_flag",     "dpi_count",
+                             "liftoff_height", "dpi_group5_value"};
     for (const char* key : carried) EXPECT_EQ(Setting(3, key), Setting(2, key)) << key;
     EXPECT_EQ(Setting(3, "sensor_flag"), "7");
+    EXPECT_EQ(Setting(3, "dpi_group5_value"), "9000");  // all six DPI levels travel
     EXPECT_EQ(QueryRows(path_, "SELECT name FROM t_profile_data WHERE profile = 3"),
               (std::vector<std::string>{"Profile 3"}));
 }

@@ -1,6 +1,7 @@
 #include "app/dialogs/upgrade_dlg.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <deque>
@@ -10,6 +11,7 @@
 #include "platform/process/fake_process.h"
 #include "resources/language.h"
 #include "sim/download_server.h"
+#include "sim/sim_bus.h"
 #include "tests/support/test_http.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls/mprogress.h"
@@ -123,7 +125,11 @@ public:
     std::string ReceiverVersionText() override { return ""; }
     void PostUpgradeResult(int kind, int result) override { posted.emplace_back(kind, result); }
     void PostDownloadProgress(int value) override { progress.push_back(value); }
-    void QueueTask(int code) override { queue.push_back(code); }
+    void QueueTask(int code) override
+    {
+        queue.push_back(code);
+        queued.push_back(code);
+    }
 
     // Result handling (the UI side).
     int ShowMessageBox(const std::string& message, const std::string& title, int kind) override
@@ -148,6 +154,7 @@ public:
     void SetUpgrading(bool) override {}
 
     std::deque<int> queue;
+    std::vector<int> queued;
     std::vector<std::pair<int, int>> posted;
     std::vector<int> progress;
     std::vector<std::string> boxes;
@@ -166,9 +173,16 @@ TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
     testing::TempFolder data;
     // The simulated device in update mode keeps what it is given in this file.
     setenv("KM_FWFLASH_SIM_DEVICE", (data.Path() + "device.bin").c_str(), 1);
+    // The simulated mouse on its cable, which restarts with what the tool leaves in this folder.
+    platform::FakeClock busClock;
+    sim::SimBus bus(busClock);
+    bus.Setup("cable");
+    bus.SetFlashFolder(data.Path() + "flash");
+    ASSERT_EQ(mkdir((data.Path() + "flash").c_str(), 0700), 0);
     WindowStandIn window(clock);
-    upgrade::UpgradeService service(window, window,
-                                    {server->Address(), "", testing::BinFolder(), data.Path(), /*simulate=*/true});
+    upgrade::UpgradeService service(
+        window, window,
+        {server->Address(), "", testing::BinFolder(), data.Path(), /*simulate=*/true, bus.FlashFolder()});
     window.service = &service;
     upgrade::UpgradeTasks& tasks = service.Tasks();
     upgrade::UpgradeFlow& flow = service.Flow();
@@ -190,6 +204,14 @@ TEST_F(UpgradeDlgTest, WholeUpgradeAgainstTheSimulatedServer)
     EXPECT_EQ(window.dialogProgress, 100);
     EXPECT_EQ(testing::ReadFile(data.Path() + "device.bin"), sim::SimDownloadServer::ImageBytes("1.2.8", 96 * 1024));
     unsetenv("KM_FWFLASH_SIM_DEVICE");
+
+    // The mouse is looked at again after the burn, and runs the new firmware then.
+    EXPECT_EQ(window.queued.back(), upgrade::kTaskRefreshAndRead);
+    bus.Enumerate();
+    bus.WithDevice(0, [](sim::SimDevice& d) {
+        EXPECT_EQ(d.mouse->versionFirstTwo, 0x12);
+        EXPECT_EQ(d.mouse->versionLast, 8);
+    });
 }
 
 }  // namespace

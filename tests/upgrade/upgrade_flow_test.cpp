@@ -199,15 +199,17 @@ TEST_F(UpgradeFlowTest, BurnOfADownloadedPackage)
     EXPECT_EQ(host.commands, (std::vector<std::string>{*FormatBurnCommandLine(kKindMouse, "/km/", mouse)}));
     EXPECT_TRUE(host.upgradingDuringBurn);
     EXPECT_EQ(host.upgradingChanges, (std::vector<bool>{true, false}));
+    // The restarted mouse is read again, so its new version is shown and checked.
+    EXPECT_EQ(host.queued, (std::vector<int>{2}));
 
-    // The receiver: its own product id, then the mouse check.
+    // The receiver: its own product id, the refresh, then the mouse check.
     host = {};
     host.present = kReceiverProductId;
     state.SetPackagePath(kKindReceiver, folder.Write("temp/dongle_2.1.4_fota.fwimg", "image"));
     flow.OnUpgradeResult(3, 100);
     ASSERT_EQ(host.commands.size(), 1u);
     EXPECT_NE(host.commands[0].find("-pid:0x0102"), std::string::npos);
-    EXPECT_EQ(host.queued, (std::vector<int>{26}));
+    EXPECT_EQ(host.queued, (std::vector<int>{2, 26}));
 }
 
 TEST_F(UpgradeFlowTest, BurnThatCannotHappenSaysWhy)
@@ -245,6 +247,10 @@ TEST_F(UpgradeFlowTest, BurnThatCannotHappenSaysWhy)
         EXPECT_EQ(host.boxes.back().title, "T587");
         const std::vector<bool> changes = c.upgradingSet ? std::vector<bool>{true, false} : std::vector<bool>{};
         EXPECT_EQ(host.upgradingChanges, changes);
+        // A burn that ran, whatever its outcome, is followed by a fresh look at the device.
+        EXPECT_EQ(host.queued, host.commands.empty() || host.burn.outcome == BurnOutcome::NotStarted
+                                   ? std::vector<int>{}
+                                   : std::vector<int>{2});
     }
 
     // The notice closed from outside (a device change): nothing is burnt.

@@ -12,7 +12,9 @@
 //   fail-at:N     an error once N percent are written
 //   crash-at:N    a crash (SIGSEGV) once N percent are written
 // KM_FWFLASH_STEP_MS slows each step down; KM_FWFLASH_SIM_DEVICE names a file
-// that receives the image the simulated device was given.
+// that receives the image the simulated device was given; KM_FWFLASH_SIM_FOLDER
+// names the folder a simulated bus watches, where the image is left for the
+// device of that vendor and product id, which then restarts with it.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include <thread>
 
 #include "platform/hid/hid.h"
+#include "sim/flash_target.h"
 
 namespace {
 
@@ -117,6 +120,13 @@ void ProgressLine(int percent)
     Say(line);
 }
 
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
 int Simulate(const std::string& mode, const Options& o, const std::string& image)
 {
     if (mode == "no-device") {
@@ -146,10 +156,18 @@ int Simulate(const std::string& mode, const Options& o, const std::string& image
         if (stepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
     }
     if (const char* device = std::getenv("KM_FWFLASH_SIM_DEVICE"); device && *device) {
-        std::ofstream out(device, std::ios::binary | std::ios::trunc);
-        out.write(image.data(), static_cast<std::streamsize>(image.size()));
-        if (!out.flush()) {
+        if (!WriteFile(device, image)) {
             Say(std::string("Error during download: cannot write ") + device);
+            return kExitWriteFailed;
+        }
+    }
+    if (const char* folder = std::getenv("KM_FWFLASH_SIM_FOLDER"); folder && *folder) {
+        // Written aside and renamed, so the bus never takes half an image.
+        std::string path = folder;
+        if (path.back() != '/') path += '/';
+        path += kestry::sim::FlashedImageName(static_cast<uint16_t>(o.vid), static_cast<uint16_t>(o.pid));
+        if (!WriteFile(path + ".part", image) || std::rename((path + ".part").c_str(), path.c_str()) != 0) {
+            Say("Error during download: cannot write " + path);
             return kExitWriteFailed;
         }
     }

@@ -133,6 +133,107 @@ db()
     sqlite3 -readonly "file:$database?mode=ro" "$1"
 }
 
+# ---- journeys 6 to 8 (profiles, pairing, upgrade): windows, screen regions, the file chooser.
+
+# window_named NAME PREFIX [SECONDS]: waits (10 s by default) for the visible window NAME; sets
+# PREFIX_id and PREFIX_x, PREFIX_y, PREFIX_w, PREFIX_h (screen coordinates).
+window_named()
+{
+    local id="" tries=0 limit=$((${3:-10} * 20))
+    # Searched again and again: a search fails outright when a window goes away meanwhile.
+    until [ -n "$id" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$limit" ] || { echo "FAIL: no $1 window"; tail -n 40 "$log"; exit 1; }
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] || sleep 0.05
+    done
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    eval "${2}_id=$id ${2}_x=$X ${2}_y=$Y ${2}_w=$WIDTH ${2}_h=$HEIGHT"
+    echo "ok: the $1 window is ${WIDTH}x${HEIGHT} at ($X, $Y)"
+}
+
+# window_gone NAME [SECONDS]: true once no visible window is named NAME (within 10 s by default).
+window_gone()
+{
+    poll "${2:-10}" eval "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1"
+}
+
+# colour_pixels NAME X Y W H R G B [FUZZ]: how many pixels of the client region (X, Y, W x H) of
+# $out/NAME.png are within FUZZ (10 % by default) of the colour.
+colour_pixels()
+{
+    convert "$out/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -fuzz "${9:-10}%" \
+        -fill black +opaque "rgb($6,$7,$8)" -fill white -opaque "rgb($6,$7,$8)" \
+        -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# text_extent NAME X Y W H: the bounding box (WxH+X+Y) of the light pixels (text) of a client region.
+text_extent()
+{
+    convert "$out/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -colorspace gray -threshold 60% \
+        -format "%@" info: 2>/dev/null
+}
+
+# region_diff NAME1 NAME2 X Y W H: how many pixels of a client region differ between two screenshots.
+region_diff()
+{
+    convert "$out/$1.png" -crop "$5x$6+$((X + $3))+$((Y + $4))" +repage "$out/.region-a.png"
+    convert "$out/$2.png" -crop "$5x$6+$((X + $3))+$((Y + $4))" +repage "$out/.region-b.png"
+    compare -metric AE "$out/.region-a.png" "$out/.region-b.png" null: 2>&1 | cut -d' ' -f1 || true
+    rm -f "$out/.region-a.png" "$out/.region-b.png"
+}
+
+# screen_until SECONDS NAME CHECK...: takes screenshot NAME until CHECK (a command run after each
+# shot) succeeds; false after SECONDS.
+screen_until()
+{
+    local limit=$1 name=$2 start=$SECONDS
+    shift 2
+    until shot "$name" && "$@"; do
+        [ $((SECONDS - start)) -lt "$limit" ] || return 1
+        sleep 0.05
+    done
+}
+
+# choose_file TITLE PATH: in the file chooser titled TITLE (zenity's GTK chooser), types PATH
+# into its location field and presses Enter until the chooser has gone. GTK ignores an Enter
+# that comes while it still loads the folder typed so far, so Enter is pressed again while the
+# chooser stays open.
+choose_file()
+{
+    window_named "$1" chooser 20
+    xdotool windowactivate --sync "$chooser_id" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+l ctrl+a
+    xdotool type --clearmodifiers --delay 10 "$2"
+    shot "chooser-$(echo "$1" | tr 'A-Z ' 'a-z-')"
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        # The chooser in front again, unless it has gone meanwhile.
+        xdotool windowactivate --sync "$chooser_id" 2>/dev/null || return 0
+        xdotool key Return
+        if window_gone "$1" 2; then
+            echo "ok: $2 chosen in the $1 chooser"
+            return 0
+        fi
+    done
+    echo "FAIL: the $1 chooser did not take $2"
+    exit 1
+}
+
+# window_frame_after TITLE LINE: true when the window titled TITLE showed a frame after line LINE.
+window_frame_after()
+{
+    awk -v from="$2" -v title="$1" 'NR > from && $0 == "km: frame " $3 " " title { found = 1; exit }
+        END { exit !found }' "$log"
+}
+
+# settled_in TITLE TEXT [SECONDS]: as settled, for the next frame of the window titled TITLE.
+settled_in()
+{
+    wait_new "$2" "${3:-10}"
+    poll 5 window_frame_after "$1" "$new_line" || { echo "FAIL: no frame of $1 after \"$2\""; exit 1; }
+}
+
 # ---- journeys 4 and 5 (macros, texts): the device pages, combo lists, the wire, the clipboard, the simulated mouse.
 
 # open_device_pages: waits for the mouse's card and clicks it until the device pages show.
