@@ -169,6 +169,7 @@ KeyFunctionAction RunKeyFunction(int kind, int id, const store::ConfigStore& sto
             action.what = KeyFunctionAction::TypeText;
             action.target = content;
             action.carriedOut = textOutput.PasteText(content) == platform::PasteResult::Typed;
+            platform::TraceF("km: key function: text %d %s", id, action.carriedOut ? "typed" : "not typed");
             return action;
         }
         default:

@@ -91,6 +91,7 @@ LResult DeviceMainDlg::OnRawInput()
             if (e.kind != kCaptureKeyboard) break;
             capturedKey_ = e.code;
             capturedKeyName_ = e.name;
+            TraceF("km: insert field captured %d (%s)", e.code, e.name.c_str());
             if (auto* macros = dynamic_cast<MacrosPage*>(GetPage(PageId::Macros)))
                 macros->ShowInsertKey(e.code, e.name);
             break;

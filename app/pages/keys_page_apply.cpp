@@ -11,6 +11,7 @@
 #include "app/pages/keys_page_parts.h"
 #include "app/pages/page_host.h"
 #include "device/task_codes.h"
+#include "platform/core/trace.h"
 #include "platform/filedialog/file_dialog.h"
 #include "resources/device_file_reader.h"
 #include "store/config_store.h"
@@ -209,6 +210,7 @@ void KeysPage::Apply()
         Refuse(kTextNotSaved);
         return;
     }
+    TraceF("km: key %d assigned: kind %d, value %d", r.keyCode, r.macroType, r.macroValue);
     SetCaption(currentKey_, r.macroDesc);
     host_.QueueTask(device::kTaskButtonAssignments);
     ShowKeyAssignment();

@@ -14,6 +14,7 @@
 #include "app/pages/page_widgets.h"
 #include "device/key_tasks.h"
 #include "device/task_codes.h"
+#include "platform/core/trace.h"
 #include "platform/window/messages.h"
 #include "platform/window/window_system.h"
 #include "store/config_store.h"
@@ -345,6 +346,7 @@ void MacrosPage::OnNew()
         Tell(host_.Text(kTextNotMade), host_.Text(kTextNotice));
         return;
     }
+    TraceF("km: macro %d made", id);
     const int row = list_->AddString(store::ShownMacroName(name, host_.Text(kTextMacroWord)), id, -1);
     list_->SetCurSel(row);
     ShowMacro(row);

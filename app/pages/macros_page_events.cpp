@@ -8,6 +8,7 @@
 #include "app/pages/macros_page_parts.h"
 #include "app/pages/page_host.h"
 #include "device/task_codes.h"
+#include "platform/core/trace.h"
 #include "store/config_store.h"
 #include "store/macros.h"
 #include "ui/controls/check_button.h"
@@ -290,6 +291,8 @@ void MacrosPage::OnInsert()
     const int at = selected < 0 ? static_cast<int>(rows.size()) : (after ? selected + 1 : selected);
     rows.insert(rows.begin() + at, adding.begin(), adding.end());
     FillEvents(rows, at);
+    events_->EnsureVisible(at + static_cast<int>(adding.size()) - 1);
+    events_->EnsureVisible(at);
     SaveMacro();
 }
 
@@ -320,6 +323,7 @@ bool MacrosPage::SaveMacro(int macroId)
         Tell(host_.Text(kTextNotSaved), host_.Text(kTextNotice));
         return false;
     }
+    TraceF("km: macro %d saved: %zu rows", id, rows.size());
     host_.QueueTask(device::kTaskMacroDownload);
     return true;
 }

@@ -159,8 +159,9 @@ void MacrosPage::RecordCapturedEvent(const CapturedEvent& e)
         return;
     }
     const std::string text = EventRowText(type, e.name);
-    events_->AddString(text, type, e.code, delayMode_ == 2 ? recordFixedDelay_ : kNewRowDelay);
-    TraceF("km: macro row %d: %s", events_->GetItemCount() - 1, text.c_str());
+    const int row = events_->AddString(text, type, e.code, delayMode_ == 2 ? recordFixedDelay_ : kNewRowDelay);
+    events_->EnsureVisible(row);  // the newest event shows while it records
+    TraceF("km: macro row %d: %s", row, text.c_str());
     if (type == kEventKeyUp || type == kEventButtonUp) events_->UpdateTimeStamp(type, e.code, ++stamp_);
     UpdateCounter();
     if (EventCount() >= kMaxMacroEvents) StopRecording(true);

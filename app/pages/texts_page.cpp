@@ -7,6 +7,7 @@
 #include "app/pages/page_host.h"
 #include "app/pages/page_widgets.h"
 #include "app/pages/text_examples.h"
+#include "platform/core/trace.h"
 #include "platform/core/utf16.h"
 #include "store/config_store.h"
 #include "ui/controls/macro_list.h"
@@ -282,6 +283,7 @@ void TextsPage::OnNew()
     r.name = std::to_string(list_->GetItemCount() + 1) + " " + host_.Text(kTextNewName);
     const int id = host_.Store().AddText(r);
     if (id > 0) {
+        TraceF("km: text %d made", id);
         list_->AddString(r.name, id, -1);
         list_->SetCurSel(list_->GetItemCount() - 1);
         shownContent_.clear();
@@ -377,6 +379,7 @@ void TextsPage::OnSave()
     shownContent_ = text;
     shownId_ = id;
     SetCounter(text);
+    TraceF("km: text %d saved", id);
 }
 
 // ---------------------------------------------------------------- language and pop-ups

@@ -119,12 +119,17 @@ CapturedEvent RawInputReader::Parse(const RawInput& in)
     const FixedKey* fixed = FindFixed(in.virtualKey);
     e.code = fixed ? fixed->code : in.virtualKey;
     e.name = VirtualKeyName(in.virtualKey);
-    // Auto-repeat: a held key pressed again is no new press.
+    // Auto-repeat: a held key pressed again is no new press. A key let go
+    // again without a press in between is no new release either (the X
+    // server passes on the second release of a modifier from XTest clients).
     if (up) {
+        if (released_.count(e.code)) e.kind = kCaptureIgnore;
         held_.erase(e.code);
+        released_.insert(e.code);
     } else {
         if (held_.count(e.code)) e.kind = kCaptureIgnore;
         held_.insert(e.code);
+        released_.erase(e.code);
     }
     return e;
 }

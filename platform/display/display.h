@@ -103,7 +103,9 @@ public:
     // pixels and pointer positions are scaled by it on the screen while the
     // window system works in logical pixels. 1 shows pixels as they are.
     virtual void SetScale(double scale) { (void)scale; }
-    // Text input (IME) on while an edit has the focus; rect is where the caret is.
+    // An edit has the focus (on; rect is where the caret is) or none has
+    // (off). A backend may keep text input on throughout, so that keys it
+    // read before an edit took the focus still give their text.
     virtual void SetTextInput(bool on, const Rect& screenRect) = 0;
     virtual bool SetClipboardText(const std::string& utf8) = 0;
     virtual std::string ClipboardText() = 0;

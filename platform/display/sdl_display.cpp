@@ -65,7 +65,12 @@ public:
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         x11::IgnoreSendEventToGoneWindows();
-        SDL_StopTextInput();
+        // Text input stays on. SDL turns a key into text when it reads the
+        // key, which may be before the click that opens an edit is handled;
+        // with text input off then, what was typed right after the click
+        // would be lost. Text reaches whichever window has the focus when it
+        // is handled, as characters do on the original platform.
+        SDL_StartTextInput();
         int dpi = x11::ReadXftDpi();
         if (dpi <= 0) {
             const char* scale = std::getenv("GDK_SCALE");
@@ -500,16 +505,14 @@ public:
 
     int Dpi() const override { return dpi_; }
 
+    // Text input is always on (see Init): an edit taking the focus places the input method's window.
     void SetTextInput(bool on, const Rect& r) override
     {
-        if (on) {
-            Rect p = Phys(r);
-            SDL_Rect rect{p.left, p.top, p.Width(), p.Height()};
-            SDL_SetTextInputRect(&rect);
-            if (!SDL_IsTextInputActive()) SDL_StartTextInput();
-        } else if (SDL_IsTextInputActive()) {
-            SDL_StopTextInput();
-        }
+        if (!on) return;
+        Rect p = Phys(r);
+        SDL_Rect rect{p.left, p.top, p.Width(), p.Height()};
+        SDL_SetTextInputRect(&rect);
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
     }
 
     bool SetClipboardText(const std::string& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }

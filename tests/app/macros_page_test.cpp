@@ -101,6 +101,7 @@ protected:
     }
     void ChooseEvent(int row)
     {
+        Events().EnsureVisible(row);  // scrolled to, as a user would
         const Rect r = Events().GetItemRect(row);
         ASSERT_FALSE(r.IsEmpty()) << row;
         ClickAt({r.left + 150, r.top + r.Height() / 2});
@@ -570,6 +571,53 @@ TEST_F(MacrosPageTest, TheInsertAreaInsertsEachKind)
     EXPECT_EQ(Stored(id), Shown());
     Settle();
     ExpectMacroAreaOnMouse();
+}
+
+// A list longer than its frame follows the newest recorded row, and shows a pair inserted at its end.
+TEST_F(MacrosPageTest, TheEventListShowsTheNewestRecordedAndInsertedRows)
+{
+    OpenMacros();
+    NewMacro();
+    Click(kIdDelayDefault);
+    Click(kIdRecord);
+    const Rect frame = Events().GetRect();
+    for (int i = 0; i < 12; ++i) {
+        Key('A' + i);
+        const int newest = Events().GetItemCount() - 1;
+        const Rect r = Events().GetItemRect(newest);
+        EXPECT_TRUE(r.top >= frame.top && r.bottom <= frame.bottom) << "row " << newest;
+    }
+    Click(kIdRecord);
+    ASSERT_GT(Events().GetItemCount() * Events().GetItemHeight(), frame.Height());
+
+    // Back at the top, a pair inserted with no row chosen goes to the end, and the list shows it.
+    Events().EnsureVisible(0);
+    Click(kIdInsertKeyField);
+    Key('Z');
+    Click(kIdInsert);
+    const int last = Events().GetItemCount() - 1;
+    ASSERT_EQ(Shown()[last].text, "↑  Z");
+    EXPECT_LE(Events().GetItemRect(last).bottom, frame.bottom);
+    EXPECT_GE(Events().GetItemRect(last - 1).top, frame.top);
+}
+
+// The drop-down's split line before its arrow is drawn as the skin has it, one line wide, at every width.
+TEST_F(MacrosPageTest, TheDropDownsSplitLineStaysThin)
+{
+    OpenMacros();
+    Pump();
+    const Surface& shown = display.Presented(window->GetSafeHwnd());
+    const Rect r = window->GetControl(kIdInsertWhere)->GetRect();
+    ASSERT_GT(r.Width(), 150);
+    const int y = r.top + r.Height() / 2;
+    const Color field = ui::testing::PixelColour(shown, r.right - 60, y);
+    int lit = 0;
+    for (int x = r.right - 60; x < r.right - 24; ++x) {
+        const Color c = ui::testing::PixelColour(shown, x, y);
+        if (std::abs(static_cast<int>(c.G()) - static_cast<int>(field.G())) > 12) ++lit;
+    }
+    EXPECT_GE(lit, 1);  // the line is there
+    EXPECT_LE(lit, 2);  // and not stretched into a bar
 }
 
 // A pair that would pass 200 events is refused whole; delay rows are not events.

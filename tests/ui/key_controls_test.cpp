@@ -675,5 +675,29 @@ TEST_F(RecordListTest, TheDelayEditKeepsItsNumberWithinTenAndTheUpperLimit)
     EXPECT_EQ(list->GetEditText(), "10");
 }
 
+TEST_F(RecordListTest, EnsureVisibleScrollsTheLeastThatShowsTheRowWhole)
+{
+    for (int i = 0; i < 20; ++i) list->AddString("down A", 2, 65, 10);
+    Pump();
+    const Rect face = list->GetRect();
+    EXPECT_FALSE(list->EnsureVisible(3));  // shows already
+    EXPECT_FALSE(list->EnsureVisible(20));
+    EXPECT_FALSE(list->EnsureVisible(-1));
+    // Each row scrolled to from either side lies whole inside the list, at the edge it came in from.
+    for (int row : {19, 10, 0, 7, 18, 1}) {
+        const int first = list->GetFirstVisibleRow();
+        const bool below = row > list->GetLastVisibleRow();
+        EXPECT_TRUE(list->EnsureVisible(row)) << row << " from " << first;
+        const Rect r = list->GetItemRect(row);
+        EXPECT_GE(r.top, face.top) << row;
+        EXPECT_LE(r.bottom, face.bottom) << row;
+        EXPECT_LT(below ? face.bottom - r.bottom : r.top - face.top, 2) << row;
+    }
+    // Clicks still find the rows where they are drawn.
+    list->EnsureVisible(19);
+    Click({200, face.bottom - 18});
+    EXPECT_EQ(list->GetCurSel(), 19);
+}
+
 }  // namespace
 }  // namespace kestry::ui::testing

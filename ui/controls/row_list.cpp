@@ -209,6 +209,35 @@ bool RowList::IsScrollBarVisible() const
     return m_vbar->IsVisible();
 }
 
+bool RowList::EnsureVisible(int index)
+{
+    int count;
+    {
+        std::lock_guard lock(m_lock);
+        count = CountLocked();
+    }
+    const int height = m_rect.Height();
+    const int extra = m_contentHeight - height;
+    const int range = m_vbar->GetScrollMaxRange();
+    if (index < 0 || index >= count || !m_scrollEnabled || extra <= 0 || range <= 0) return false;
+    const int offset = ScrollOffset();
+    const int top = index * m_rowHeight, bottom = top + m_rowHeight;
+    // The bar's position for an offset: offset = extra * position / range, rounded down, so a row
+    // shown by its top takes the position rounded down and one shown by its bottom the one rounded up.
+    int64_t position;
+    if (top < offset)
+        position = static_cast<int64_t>(top) * range / extra;
+    else if (bottom > offset + height)
+        position = (static_cast<int64_t>(std::min(bottom - height, extra)) * range + extra - 1) / extra;
+    else
+        return false;
+    CloseEdit();  // it would stay behind over another row
+    m_vbar->SetScrollCurrentPos(static_cast<int>(position));
+    Repaint();
+    if (m_vbar->IsVisible()) m_vbar->UpdateControl(true);
+    return true;
+}
+
 Rect RowList::RowRect(int index, int offset) const
 {
     return Rect::FromXywh(m_rect.left, m_rect.top + index * m_rowHeight - offset, m_rect.Width(), m_rowHeight);

@@ -50,6 +50,9 @@ public:
     int GetScrollPos() const;
     int GetScrollRange() const;
     bool IsScrollBarVisible() const;
+    // Scrolls the least that shows row `index` whole (window thread); false
+    // when it already shows, or the index is outside the list.
+    bool EnsureVisible(int index);
 
     // ---- In-place edit (window thread) ----
     InplaceEdit& GetInplaceEdit() { return m_edit; }

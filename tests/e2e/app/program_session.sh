@@ -233,3 +233,87 @@ settled_in()
     wait_new "$2" "${3:-10}"
     poll 5 window_frame_after "$1" "$new_line" || { echo "FAIL: no frame of $1 after \"$2\""; exit 1; }
 }
+
+# ---- journeys 4 and 5 (macros, texts): the device pages, combo lists, the wire, the clipboard, the simulated mouse.
+
+# open_device_pages: waits for the mouse's card and clicks it until the device pages show.
+open_device_pages()
+{
+    settled "km: refresh pages" 20
+    local tries
+    for tries in 1 2 3; do
+        mark
+        click_at 640 400 # the mouse's card
+        if poll 3 line_after_mark "km: dev_type 11: " >/dev/null; then
+            settled "km: dev_type 11: "
+            return 0
+        fi
+    done
+    echo "FAIL: the mouse's card did not open the device pages"
+    tail -n 20 "$log"
+    exit 1
+}
+
+# choose_in_combo X Y ROW: opens the combo box at a client point and chooses row ROW (0 first) of its list.
+choose_in_combo()
+{
+    click_at "$1" "$2"
+    local popup
+    popup=$(wait_window "^ComboWnd$")
+    [ -n "$popup" ] || { echo "FAIL: the list of the combo box at ($1, $2) did not open"; exit 1; }
+    local PX PY
+    eval "$(xdotool getwindowgeometry --shell "$popup" | sed -n 's/^X=/PX=/p; s/^Y=/PY=/p')"
+    # Rows of 30 pixels below a margin of 6.
+    timeout 3 xdotool mousemove --sync $((PX + 40)) $((PY + 6 + 30 * $3 + 15)) || true
+    xdotool click 1
+    poll 5 sh -c '! xdotool search --onlyvisible --name "^ComboWnd$" >/dev/null 2>&1' ||
+        { echo "FAIL: the list of the combo box at ($1, $2) stayed open"; exit 1; }
+}
+
+# button_record KEYCODE: the 4 bytes of that button's record in the last button report (06 12) on the wire.
+button_record()
+{
+    grep "^06 12 " "$log" | tail -n 1 | awk -v k="$1" '{ i = 6 + 4 * k; print $i, $(i + 1), $(i + 2), $(i + 3) }'
+}
+
+# button_record_is KEYCODE "B0 B1 B2 B3": true when the last button report carries that record.
+button_record_is()
+{
+    [ "$(button_record "$1")" = "$2" ]
+}
+
+# macro_area: the macro area the mouse received last, reassembled from its chunks (06 31 n lo hi data) on the
+# wire, as hexadecimal bytes; its length is the offset plus the length of the last chunk.
+macro_area()
+{
+    awk 'function byte(h) { h = toupper(h); return 16 * index(D, substr(h, 1, 1)) - 17 + index(D, substr(h, 2, 1)) }
+         BEGIN { D = "0123456789ABCDEF" }
+         $1 == "06" && $2 == "31" {
+            n = byte($3); offset = byte($4) + 256 * byte($5)
+            if (offset == 0) { split("", area); size = 0 }
+            for (i = 0; i < n; ++i) area[offset + i] = $(6 + i)
+            if (offset + n > size) size = offset + n
+         }
+         END { for (i = 0; i < size; ++i) printf "%s%s", (i ? " " : ""), area[i]; print "" }' "$log"
+}
+
+# clipboard: what the clipboard holds now (empty when nothing).
+clipboard()
+{
+    timeout 3 xclip -selection clipboard -o 2>/dev/null || true
+}
+
+# clipboard_is TEXT: true when the clipboard holds TEXT.
+clipboard_is()
+{
+    [ "$(clipboard)" = "$1" ]
+}
+
+# sim_command LINE: hands LINE to the simulated hardware (--sim-control $fifo) and waits until it is applied.
+sim_command()
+{
+    poll 5 test -p "$fifo" || { echo "FAIL: the program made no control pipe at $fifo"; exit 1; }
+    mark
+    timeout 5 sh -c 'printf "%s\n" "$1" >"$2"' sh "$1" "$fifo" || { echo "FAIL: \"$1\" could not be written"; exit 1; }
+    wait_new "km: sim: $1"
+}

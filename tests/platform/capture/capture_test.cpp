@@ -105,6 +105,20 @@ TEST(RawInputReaderTest, AutoRepeatGivesOnePressPerHold)
     EXPECT_EQ(reader.Parse(Key(16)).kind, kCaptureIgnore);
 }
 
+TEST(RawInputReaderTest, AKeyLetGoTwiceGivesOneRelease)
+{
+    RawInputReader reader;
+    // A key held before the capture began gives its release once.
+    EXPECT_EQ(reader.Parse(Key('D', WM_KEYUP)).kind, kCaptureKeyboard);
+    EXPECT_EQ(reader.Parse(Key('D', WM_KEYUP)).kind, kCaptureIgnore);
+    // XTest clients let a modifier go twice: the second release is no event.
+    EXPECT_EQ(reader.Parse(Key(16)).kind, kCaptureKeyboard);
+    EXPECT_EQ(reader.Parse(Key(16, WM_KEYUP)).kind, kCaptureKeyboard);
+    EXPECT_EQ(reader.Parse(Key(16, WM_KEYUP)).kind, kCaptureIgnore);
+    EXPECT_EQ(reader.Parse(Key(16)).kind, kCaptureKeyboard);
+    EXPECT_EQ(reader.Parse(Key(16, WM_SYSKEYUP)).kind, kCaptureKeyboard);
+}
+
 TEST(EvdevKeysTest, KernelCodesGiveRawInputKeys)
 {
     const struct {

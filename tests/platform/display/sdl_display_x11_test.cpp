@@ -1,6 +1,7 @@
 // The SDL display on a private Xvfb server, driven by xdotool through XTest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -77,6 +78,31 @@ TEST_F(SdlDisplayOnX, AKeyCarriesTheModifiersHeldWhenItWasPressed)
     EXPECT_EQ(keys[1].vk, static_cast<uint32_t>('A'));
     EXPECT_EQ(keys[1].mods, kModCtrl);
     EXPECT_EQ(keys.back().mods, 0u);  // everything let go
+}
+
+// A click opens an edit, and the keys typed right after it were read with the click, before the edit had
+// the focus (a loaded machine): they still give their text.
+TEST_F(SdlDisplayOnX, KeysReadBeforeAnEditTookTheFocusGiveTheirText)
+{
+    const Hwnd window = 1;
+    ASSERT_TRUE(display_->CreateWindow(window, NativeWindowDesc{"km-probe", Rect{20, 20, 220, 120}}));
+    display_->ShowWindow(window, true, true);
+    ASSERT_EQ(std::system("xdotool search --sync --name '^km-probe$' windowfocus --sync type --delay 0 ab"), 0);
+    display_->CursorPos();  // a round trip: every key event is with the display before it is read
+
+    // The first key read: the others have been read with it. Now an edit takes the focus.
+    DisplayEvent e;
+    ASSERT_TRUE(testing::WaitUntil([&] { return display_->Poll(e) && e.type == DisplayEventType::KeyDown; }));
+    display_->SetTextInput(true, Rect{30, 30, 31, 46});
+    std::string text;
+    testing::WaitUntil(
+        [&] {
+            while (display_->Poll(e))
+                if (e.type == DisplayEventType::Text) text += e.text;
+            return text.size() >= 2;
+        },
+        std::chrono::milliseconds(2000));
+    EXPECT_EQ(text, "ab");
 }
 
 }  // namespace
