@@ -13,7 +13,13 @@ start_desktop()
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     database="$XDG_DATA_HOME/Kestry Mouse Files/db/km01_datav3.db"
-    sleep 0.3
+    # openbox manages the screen once it names itself on the root window.
+    local tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || { echo "FAIL: openbox did not start"; exit 1; }
+        sleep 0.05
+    done
 }
 
 # start_program LOG ARGS...: the program with its trace lines in LOG; sets app_pid.
@@ -21,6 +27,7 @@ start_program()
 {
     local log_file=$1
     shift
+    [ "$log_file" != "${log:-}" ] || log_mark=0  # the log starts afresh
     KM_TRACE=1 KM_TRACE_FRAMES=1 "$program" "$@" >"$log_file" 2>&1 &
     app_pid=$!
     keep_pid "$app_pid"

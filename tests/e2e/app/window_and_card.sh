@@ -11,6 +11,7 @@ need Xvfb xdotool openbox convert
 mkdir -p "$out"
 log=$out/window-and-card.log
 start_desktop
+mark
 start_program "$log" --simulate
 main_window
 [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 780 ] || { echo "FAIL: the window is ${WIDTH}x${HEIGHT}"; exit 1; }
@@ -19,12 +20,11 @@ echo "ok: 1280 x 780"
 echo "ok: centred at ($X, $Y)"
 
 # The card appears once the device worker has found the mouse.
-wait_log "km: refresh pages"
-sleep 0.5
-import -window root "$out/device-list.png"
-click_client 640 400
-wait_log "km: dev_type 11: 102"
-sleep 0.5
-import -window root "$out/device-pages.png"
+settled "km: refresh pages"
+shot device-list
+mark
+click_at 640 400
+settled "km: dev_type 11: 102"
+shot device-pages
 # The keys tab is selected: the marker at the left edge of its row has the highlight colour.
 expect_pixel "$out/device-pages.png" $((X + 2)) $((Y + 210)) 200 255 40 120 0 60 "the selected keys tab"
