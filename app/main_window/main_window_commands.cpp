@@ -300,6 +300,8 @@ void DeviceMainDlg::StartDevices()
                     worker_->UpdateUSBDevice(change.change, change.interfacePath, change.nodePath);
                 if (pairDlg_ && change.change == device::DeviceChange::Arrival)
                     pairDlg_->OnDeviceArrival(change.interfacePath);
+                else if (pairDlg_)
+                    pairDlg_->OnDeviceRemoval(change.interfacePath);
             });
         });
     }
