@@ -4,6 +4,7 @@
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/upgrade_host.h"
 #include "app/pages/settings_page.h"
+#include "platform/core/trace.h"
 #include "platform/tray/tray.h"
 #include "resources/language.h"
 #include "ui/controls/battery_ctrl.h"
@@ -143,6 +144,7 @@ void DeviceMainDlg::ApplyLanguageTexts()
     if (env_.tray) env_.tray->SetMenuText(Text(12));
     for (auto& page : pages_)
         if (page) page->ApplyLanguageTexts();
+    TraceF("km: language texts of %d applied", resources::CurrentLanguage());
 }
 
 void DeviceMainDlg::UpdateProfileButton()
