@@ -56,6 +56,7 @@ void DeviceMainDlg::ShowFrameParts(bool show)
 
 void DeviceMainDlg::ShowNoDeviceViewNow()
 {
+    Trace("km: no-device view");
     if (status_) status_->SetTitle(Text(device::kStatusNoDevice));
     if (tabs_) tabs_->SetSelectItem(kTabHome);
     Show(tabs_, false);
@@ -72,6 +73,7 @@ void DeviceMainDlg::ShowNoDeviceViewNow()
 
 void DeviceMainDlg::ShowDeviceListViewNow()
 {
+    Trace("km: device-list view");
     if (tabs_) tabs_->SetSelectItem(kTabHome);
     Show(tabs_, false);
     Show(Container(kIdHome), true);

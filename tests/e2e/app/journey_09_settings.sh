@@ -24,6 +24,21 @@ log=$out/journey.log
 watcher=$build/tests/km-test-watcher
 [ -x "$watcher" ] || { echo "skipped: $watcher is not built"; exit 77; }
 
+# pointer_to SX SY: the pointer moved to that point of the screen, waiting for the move to arrive
+# (xdotool's wait would last its whole time-out when the pointer is there already).
+pointer_to()
+{
+    [ "$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/')" = "$1 $2" ] && return 0
+    timeout 3 xdotool mousemove --sync "$1" "$2" || true
+}
+
+# tap X Y: a click at a point of the main window's client area.
+tap()
+{
+    pointer_to $((X + $1)) $((Y + $2))
+    xdotool click 1
+}
+
 fail()
 {
     echo "FAIL: $*"
@@ -40,7 +55,7 @@ frame_of()
 # click_in LEFT TOP X Y: a click at (X, Y) of the window whose client area starts at (LEFT, TOP).
 click_in()
 {
-    timeout 3 xdotool mousemove --sync $(($1 + $3)) $(($2 + $4)) || true
+    pointer_to $(($1 + $3)) $(($2 + $4))
     xdotool click 1
 }
 
@@ -63,7 +78,7 @@ differing()
 # out: after a language change it shows the label's text in front of the version.
 texts_now()
 {
-    timeout 3 xdotool mousemove --sync $((DX + 100)) $((DY + 450)) || true
+    pointer_to $((DX + 100)) $((DY + 450))
     crop "$1-bottom" $((X + 340)) $((Y + 740)) 600 30
     crop "$1-dialog" $((DX + 210)) $((DY + 100)) 480 290
 }
@@ -127,7 +142,7 @@ echo "ok: the tray item registered as $item"
 
 # ---- the settings dialog
 mark
-click_at 1183 25 # the settings button
+tap 1183 25 # the settings button
 dialog=$(wait_window "^ Setting Window$")
 [ -n "$dialog" ] || fail "the settings button opened no dialog"
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
@@ -179,7 +194,7 @@ click_in "$DX" "$DY" 775 25
 poll 5 dialog_gone || fail "the settings dialog stayed"
 
 # ---- the tray
-click_at 1245 25 # close
+tap 1245 25 # close
 poll 5 window_hidden || fail "close left the window shown"
 item_owned || fail "the tray item went with the window"
 gdbus call --session --dest "$item" --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get \
@@ -197,18 +212,18 @@ echo "ok: Activate brought the window back"
 
 # ---- changes right before the tray menu's exit, the mouse answering 400 ms late
 mark
-click_at 640 400 # the mouse's card
+tap 640 400 # the mouse's card
 wait_new "km: dev_type 11: 102"
 mark
-click_at 95 270 # the DPI tab
+tap 95 270 # the DPI tab
 poll 5 frame_after "$log_mark" || fail "no frame after the DPI tab"
 shot 08-dpi-tab
 echo "slow 0 400" >"$fifo"
 wait_new "km: sim: slow 0 400"
 mark
-click_at 438 404 # 250 Hz
+tap 438 404 # 250 Hz
 poll 5 stored_is report_rate 1 || fail "the report rate stored is $(stored report_rate)"
-click_at 474 532 # lift-off 1.0 mm
+tap 474 532 # lift-off 1.0 mm
 poll 5 stored_is liftoff_height 0 || fail "the lift-off stored is $(stored liftoff_height)"
 gdbus call --session --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
     1 clicked '<int32 0>' 0 >/dev/null
