@@ -10,7 +10,7 @@ const char kAppUsage[] =
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --sim-control FIFO  with --simulate: take commands for the simulated devices from a named pipe\n"
-    "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE)\n"
+    "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE, slow N MS)\n"
     "  --db PATH      use another database file\n"
     "  --download-server URL   where firmware and program updates are looked for (\"\" turns the checks off)\n"
     "  --download-ca FILE      trust the certificates in FILE instead of the system's\n"
