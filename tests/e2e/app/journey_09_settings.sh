@@ -39,6 +39,23 @@ tap()
     xdotool click 1
 }
 
+# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
+# while windows come and go (BadWindow); the callers retry.
+visible()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
+}
+# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
+gone()
+{
+    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
+}
+# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
+find_window()
+{
+    poll 10 visible "$1" >/dev/null && visible "$1"
+}
+
 fail()
 {
     echo "FAIL: $*"
@@ -116,14 +133,6 @@ item_owned()
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner "$item" 2>/dev/null | grep -q true
 }
-window_hidden()
-{
-    ! xdotool search --onlyvisible --name "^Kestry Mouse$" >/dev/null 2>&1
-}
-dialog_gone()
-{
-    ! xdotool search --onlyvisible --name "^ Setting Window$" >/dev/null 2>&1
-}
 
 start_desktop
 entry="$XDG_CONFIG_HOME/autostart/kestry-mouse.desktop"
@@ -143,7 +152,7 @@ echo "ok: the tray item registered as $item"
 # ---- the settings dialog
 mark
 tap 1183 25 # the settings button
-dialog=$(wait_window "^ Setting Window$")
+dialog=$(find_window " Setting Window")
 [ -n "$dialog" ] || fail "the settings button opened no dialog"
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
 poll 5 frame_of " Setting Window" || fail "the dialog showed no frame"
@@ -154,7 +163,7 @@ echo "ok: the settings dialog is open"
 # Chinese: row 0 of the language list (rows of 30 from 6 + 15 below the list's top at 142).
 mark
 click_in "$DX" "$DY" 460 125
-poll 5 xdotool search --onlyvisible --name "^ComboWnd$" >/dev/null || fail "the language list did not open"
+poll 5 visible ComboWnd >/dev/null || fail "the language list did not open"
 shot 02-language-list
 click_in "$DX" "$DY" 400 163
 wait_new "km: language texts of 2052 applied"
@@ -166,7 +175,7 @@ echo "ok: the dialog and the main window show Chinese"
 # Back to English (row 1): the texts are those of the start again.
 mark
 click_in "$DX" "$DY" 460 125
-poll 5 xdotool search --onlyvisible --name "^ComboWnd$" >/dev/null || fail "the language list did not open again"
+poll 5 visible ComboWnd >/dev/null || fail "the language list did not open again"
 click_in "$DX" "$DY" 400 193
 wait_new "km: language texts of 1033 applied"
 poll 5 setting_is LCID 1033 || fail "the language stored is $(setting LCID), not 1033"
@@ -191,11 +200,11 @@ poll 5 setting_is exit_mode 0 || fail "exit mode is $(setting exit_mode) after c
 shot 05-close-to-tray
 echo "ok: the close button hides to the tray"
 click_in "$DX" "$DY" 775 25
-poll 5 dialog_gone || fail "the settings dialog stayed"
+poll 5 gone " Setting Window" || fail "the settings dialog stayed"
 
 # ---- the tray
 tap 1245 25 # close
-poll 5 window_hidden || fail "close left the window shown"
+poll 5 gone "Kestry Mouse" || fail "close left the window shown"
 item_owned || fail "the tray item went with the window"
 gdbus call --session --dest "$item" --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get \
     org.kde.StatusNotifierItem Id >/dev/null || fail "the tray item does not answer"
@@ -205,7 +214,7 @@ echo "ok: closed into the tray, the item is still there"
 mark
 gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
     --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
-[ -n "$(wait_window "^Kestry Mouse$")" ] || fail "Activate did not bring the window back"
+[ -n "$(find_window "Kestry Mouse")" ] || fail "Activate did not bring the window back"
 poll 5 frame_of "Kestry Mouse" || fail "the window came back without a frame"
 shot 07-back-from-the-tray
 echo "ok: Activate brought the window back"

@@ -29,6 +29,23 @@ tap()
     xdotool click 1
 }
 
+# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
+# while windows come and go (BadWindow); the callers retry.
+visible()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
+}
+# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
+gone()
+{
+    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
+}
+# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
+find_window()
+{
+    poll 10 visible "$1" >/dev/null && visible "$1"
+}
+
 fail()
 {
     echo "FAIL: $*"
@@ -75,22 +92,18 @@ count_is()
 {
     [ "$(db "SELECT count(*) FROM $1" 2>/dev/null)" = "$2" ]
 }
-dialog_gone()
-{
-    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
 
 # still_answers: the settings button still opens its dialog, and its close button closes it.
 still_answers()
 {
     tap 1183 25
     local d
-    d=$(wait_window "^ Setting Window$")
+    d=$(find_window " Setting Window")
     [ -n "$d" ] || fail "the window no longer answers: the settings dialog did not open"
     eval "$(xdotool getwindowgeometry --shell "$d" | sed 's/^/S/')"
     pointer_to $((SX + 775)) $((SY + 25))
     xdotool click 1
-    poll 5 dialog_gone " Setting Window" || fail "the settings dialog did not close"
+    poll 5 gone " Setting Window" || fail "the settings dialog did not close"
     echo "ok: the window still answers clicks"
 }
 
@@ -194,13 +207,13 @@ start_program "$log" --simulate=receiver-off --sim-log --sim-control "$fifo"
 main_window
 settled "km: GetMouseData 22" 20
 tap 1185 755 # pair receiver
-box=$(wait_window "^MessageBox$")
+box=$(find_window MessageBox)
 [ -n "$box" ] || fail "the pairing question did not open"
 eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B/')"
 sim "unplug 0 on 06 13 01 00 00 09"
 pointer_to $((BX + BWIDTH / 2 - 70)) $((BY + BHEIGHT - 32))
 xdotool click 1 # confirm
-dialog=$(wait_window "^DonglePairDlg$")
+dialog=$(find_window DonglePairDlg)
 [ -n "$dialog" ] || fail "the pairing dialog did not open"
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
 wait_new "^06 13 01 00 00 09"
@@ -224,7 +237,7 @@ poll 5 frame_of DonglePairDlg "$new_line" || fail "no frame with the success but
 shot 08-receiver-back-paired
 pointer_to $((DX + DWIDTH / 2)) $((DY + DHEIGHT - 38))
 xdotool click 1
-poll 5 dialog_gone DonglePairDlg || fail "the success button did not close the pairing dialog"
+poll 5 gone DonglePairDlg || fail "the success button did not close the pairing dialog"
 wait_new "^06 11 00" 20 # the main window reads the paired mouse
 settled "km: device-list view"
 count_is t_profile_data 4 || fail "the profiles are not all there"

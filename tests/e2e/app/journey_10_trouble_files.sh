@@ -39,20 +39,21 @@ fail()
     exit 1
 }
 
-# visible NAME: the id of a visible window with that title (the search is retried, as windows
-# that vanish while xdotool walks the tree make it fail).
+# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
+# while windows come and go (BadWindow); the callers retry.
 visible()
 {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
 }
+# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
 gone()
 {
-    ! visible "$1" >/dev/null
+    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
 }
+# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
 find_window()
 {
-    poll 10 visible "$1" >/dev/null || fail "no $1 window"
-    visible "$1"
+    poll 10 visible "$1" >/dev/null && visible "$1"
 }
 
 # frame_of TITLE [LINE]: true when the window titled TITLE showed a frame after line LINE.
@@ -85,6 +86,7 @@ stored_is()
 message_box()
 {
     box=$(find_window MessageBox)
+    [ -n "$box" ] || fail "no message box"
     eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B/')"
     poll 5 frame_of MessageBox || fail "the message box showed no frame"
     message_lit()
@@ -120,6 +122,7 @@ choose_file()
 {
     local chooser attempt
     chooser=$(find_window Import)
+    [ -n "$chooser" ] || fail "no file chooser"
     for attempt in 1 2 3 4; do
         gone Import && return 0
         xdotool windowactivate --sync "$chooser" 2>/dev/null || return 0
@@ -177,11 +180,13 @@ printf 'report_rate = 3\nthese are notes, not a profile\n' >"$home/not-a-profile
 before=$(db "SELECT profile, key, value FROM t_configdata ORDER BY config_id; SELECT * FROM t_key_macro_data")
 tap 1195 755 # the profile button
 popup=$(find_window ProfileDlg)
+[ -n "$popup" ] || fail "the profile button opened no pop-up"
 eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/P/')"
 mark
 pointer_to $((PX + 35)) $((PY + 184)) # Import
 xdotool click 1
 chooser=$(find_window Import)
+[ -n "$chooser" ] || fail "the import opened no file chooser"
 # Asked for with the main window as its parent, the chooser is modal.
 xprop -id "$chooser" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the file chooser is not modal"
 echo "ok: the file chooser is open, modal"
