@@ -189,7 +189,10 @@ int main(int argc, char** argv)
     std::unique_ptr<platform::ITray> tray = platform::MakeStatusNotifierTray();
     std::unique_ptr<platform::IShell> shell = platform::MakeDesktopShell();
     platform::XdgAutorun autorun;
-    std::unique_ptr<platform::IFileDialog> fileDialog = platform::MakeDesktopFileDialog(ws);
+    // The chooser is made transient for (and modal on) the window it is asked from, so that it
+    // stays above that window.
+    std::unique_ptr<platform::IFileDialog> fileDialog =
+        platform::MakeDesktopFileDialog(ws, [&ws](platform::Hwnd owner) { return ws.NativeWindowId(owner); });
     std::unique_ptr<platform::ITextOutput> textOutput = platform::MakeX11TextOutput(platform::SystemClock());
 
     // The firmware download server: the command line's, else the user setting's, else the build's.

@@ -294,7 +294,18 @@ bool DeviceWorker::QueryMouse()
     queryHost_.SetWriter(&writer);
     const bool answered = query_.GetMouseData(queryHost_);
     queryHost_.SetWriter(nullptr);
+    // A setting the mouse missed (its cable pulled during the change, the mouse away) keeps the
+    // user's stored value instead of the mouse's old one, and goes to the mouse now that it answers.
+    const std::vector<int> missed = missedSettings_;
+    const int profile = currentProfile_;
+    for (int task : missed)
+        writer.Drop(SettingTaskKeys(
+            task, [&](const std::string& key) { return store_.GetConfigInt(profile, key); }, currentDeviceType_));
     writer.Commit();
+    if (answered && !missed.empty()) {
+        platform::TraceF("km: sending %zu settings the mouse missed", missed.size());
+        for (int task : missed) SendSetting(task);
+    }
     return answered;
 }
 
@@ -367,8 +378,15 @@ void DeviceWorker::SendSetting(int taskCode)
     auto command = BuildSettingCommand(
         taskCode, [&](const std::string& key) { return store_.GetConfigInt(profile, key); }, currentDeviceType_);
     if (!command) return;
-    // A failed exchange has no visible effect; the store still holds the value.
-    if (!manager_.SendReport(*command, true)) ++unansweredSends_;
+    // A failed exchange has no visible effect; the store still holds the value, and the setting is
+    // sent again when the mouse is read next.
+    const auto missed = std::find(missedSettings_.begin(), missedSettings_.end(), taskCode);
+    if (manager_.SendReport(*command, true)) {
+        if (missed != missedSettings_.end()) missedSettings_.erase(missed);
+        return;
+    }
+    ++unansweredSends_;
+    if (missed == missedSettings_.end()) missedSettings_.push_back(taskCode);
 }
 
 void DeviceWorker::WriteEverything()
@@ -398,6 +416,7 @@ void DeviceWorker::RestoreEverything()
 {
     Report r = MakeCommand(Command::RestoreAll);
     manager_.SendReport(r, false);
+    missedSettings_.clear();  // the mouse and the store both go back to the defaults
     if (!Pause(kAfterFullRestoreMs)) return;
     currentProfile_ = window_.LoadCurrentProfile(currentDeviceType_);
     QueryMouse();

@@ -82,7 +82,8 @@ public:
 
     // Another user of the device manager (the pairing worker) takes it over:
     // while paused, queued and newly queued tasks are dropped and the idle wait
-    // stops watching the interfaces (changing the pause wakes it). A turn already running goes on; WaitUntilPaused waits for its end.
+    // stops watching the interfaces (changing the pause wakes it). A turn already running goes on; WaitUntilPaused
+    // waits for its end.
     void SetPaused(bool paused);
     bool Paused() const { return paused_; }
     // Blocks until no turn is running, so that a paused worker has let go of
@@ -102,6 +103,9 @@ public:
 
     // Setting commands the mouse did not answer, since the worker was made.
     int UnansweredSends() const { return unansweredSends_; }
+    // Setting tasks whose last command the mouse did not answer (worker thread). The next device
+    // query keeps their stored values and sends them again once the mouse answers.
+    const std::vector<int>& MissedSettings() const { return missedSettings_; }
 
     // Values kept from the last device query and notifications (worker thread).
     const QueryState& Kept() const { return query_.State(); }
@@ -176,6 +180,7 @@ private:
     std::atomic<int> currentDeviceType_{0};
     std::atomic<int> currentProfile_{0};
     std::atomic<int> unansweredSends_{0};
+    std::vector<int> missedSettings_;  // worker thread only
 };
 
 // A hot-plug event as the window's device-change handling takes it.

@@ -15,6 +15,19 @@ constexpr uint32_t kAfterSuccessMs = 100;
 // The text that names a receiver's vendor interface in an interface path.
 constexpr char kReceiverInterface[] = "MI_01";
 
+bool IsReceiverInterface(const std::string& interfacePath)
+{
+    std::string upper = interfacePath;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    return upper.find(kReceiverInterface) != std::string::npos;
+}
+
+bool HasReceiver(const std::vector<DeviceSnapshot>& records)
+{
+    return std::any_of(records.begin(), records.end(),
+                       [](const DeviceSnapshot& r) { return r.deviceMode != kModeCable; });
+}
+
 }  // namespace
 
 PairingWorker::PairingWorker(HidDeviceManager& manager, IPairingListener& listener, platform::IClock& clock)
@@ -44,9 +57,12 @@ size_t PairingWorker::PendingTasks() const
 
 void PairingWorker::OnDeviceArrival(const std::string& interfacePath)
 {
-    std::string upper = interfacePath;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (upper.find(kReceiverInterface) != std::string::npos) QueueTask(kPairingCheckLink);
+    if (IsReceiverInterface(interfacePath)) QueueTask(kPairingCheckLink);
+}
+
+void PairingWorker::OnDeviceRemoval(const std::string& interfacePath)
+{
+    if (IsReceiverInterface(interfacePath)) QueueTask(kPairingCheckGone);
 }
 
 void PairingWorker::RunTurn()
@@ -75,6 +91,9 @@ void PairingWorker::RunTurn()
         case kPairingCheckLink:
             CheckLink();
             break;
+        case kPairingCheckGone:
+            CheckGone();
+            break;
         default:
             break;
     }
@@ -94,12 +113,21 @@ std::vector<DeviceSnapshot> PairingWorker::RebuildDeviceList()
 void PairingWorker::StartPairing()
 {
     if (!Pause(kBeforeRebuildMs)) return;
-    // Without a device nothing is sent; a receiver that arrives later is checked then.
-    if (RebuildDeviceList().empty()) return;
+    // Without a device nothing is sent; a receiver that arrives later is started then.
+    if (RebuildDeviceList().empty()) {
+        startPending_ = true;
+        return;
+    }
+    SendStart();
+}
+
+void PairingWorker::SendStart()
+{
     Report command = MakeCommand(Command::StartPairing);
     ++startsSent_;
-    // The answer is not looked at; an unanswered command is not repeated.
-    if (!manager_.SendReport(command, true)) platform::TraceF("km: the start-pairing command got no answer");
+    // The answer's content is not looked at; without one the start waits for a receiver to arrive.
+    startPending_ = !manager_.SendReport(command, true);
+    if (startPending_) platform::TraceF("km: the start-pairing command got no answer");
 }
 
 void PairingWorker::CheckLink()
@@ -118,6 +146,32 @@ void PairingWorker::CheckLink()
             return;
         }
     }
+    if (!HasReceiver(records)) return;
+    if (receiverGone_) {
+        receiverGone_ = false;
+        listener_.ReceiverBack();
+    }
+    // A receiver without its mouse that never took the start command gets it now.
+    if (startPending_) {
+        platform::Trace("km: pairing: a receiver arrived; pairing starts");
+        // Opened afresh, as for the first start: the link report just read keeps a receiver
+        // without its mouse from being the current interface.
+        RebuildDeviceList();
+        SendStart();
+    }
+}
+
+void PairingWorker::CheckGone()
+{
+    if (!Pause(kBeforeRebuildMs)) return;
+    if (HasReceiver(RebuildDeviceList())) return;
+    // A pairing under way ends with its receiver; it starts again when one is back.
+    platform::Trace("km: pairing: the receiver is gone");
+    startPending_ = true;
+    if (!receiverGone_) {
+        receiverGone_ = true;
+        listener_.ReceiverGone();
+    }
 }
 
 void PairingWorker::WatchForConnection()
@@ -126,9 +180,7 @@ void PairingWorker::WatchForConnection()
     // the receiver being paired, and its connection event is the success.
     std::vector<DeviceSnapshot> records;
     manager_.CollectDevices(records);
-    const bool receiver =
-        std::any_of(records.begin(), records.end(), [](const DeviceSnapshot& r) { return r.deviceMode != kModeCable; });
-    if (!receiver) return;
+    if (!HasReceiver(records)) return;
     Report buffer{};
     int deviceType = 0;
     auto interrupted = [this] { return StopRequested() || PendingTasks() > 0; };

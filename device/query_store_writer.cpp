@@ -1,8 +1,15 @@
 #include "device/query_store_writer.h"
 
+#include <algorithm>
+
 #include "store/config_store.h"
 
 namespace kestry::device {
+
+void QueryStoreWriter::Drop(const std::vector<std::string>& keys)
+{
+    std::erase_if(values_, [&](const auto& v) { return std::find(keys.begin(), keys.end(), v.first) != keys.end(); });
+}
 
 bool QueryStoreWriter::Commit()
 {

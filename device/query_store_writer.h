@@ -21,6 +21,9 @@ public:
     // IDeviceQueryHost::StoreSetting forwards here.
     void StoreSetting(const std::string& key, int value) { values_.emplace_back(key, value); }
 
+    // Forgets the collected values of these keys, so that Commit leaves what the store holds.
+    void Drop(const std::vector<std::string>& keys);
+
     // Writes every collected value as decimal text; true when all were kept. Clears the collection.
     bool Commit();
 

@@ -72,4 +72,17 @@ std::optional<Report> BuildSettingCommand(int taskCode, const SettingReader& rea
     return std::nullopt;
 }
 
+std::vector<std::string> SettingTaskKeys(int taskCode, const SettingReader& read, int deviceType)
+{
+    std::vector<std::string> keys;
+    BuildSettingCommand(
+        taskCode,
+        [&](const std::string& key) {
+            keys.push_back(key);
+            return read(key);
+        },
+        deviceType);
+    return keys;
+}
+
 }  // namespace kestry::device

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/protocol.h"
 
@@ -23,6 +24,9 @@ DpiLimits DpiLimitsFor(int deviceType);
 // DPI command never carries a count, index or DPI the mouse cannot use.
 // Nothing for any other task code.
 std::optional<Report> BuildSettingCommand(int taskCode, const SettingReader& read, int deviceType);
+
+// The stored keys a setting task's command is built from (empty for other codes).
+std::vector<std::string> SettingTaskKeys(int taskCode, const SettingReader& read, int deviceType);
 
 // The setting tasks in the order the write-everything task sends them.
 inline constexpr int kSettingTasks[] = {10, 11, 12, 13, 14, 15, 16, 17};

@@ -70,6 +70,16 @@ bool ApplySimCommand(SimBus& bus, const std::string& line, std::string* error)
         bus.SetLink(index, arg == "up");
         return true;
     }
+    if (verb == "slow" && in >> arg && !(in >> std::ws).good()) {
+        char* end = nullptr;
+        const unsigned long ms = std::strtoul(arg.c_str(), &end, 10);
+        if (arg.empty() || *end != 0 || ms > 1000) {
+            *error = "slow N MS: the delay is 0 to 1000 ms";
+            return false;
+        }
+        bus.WithDevice(index, [&](SimDevice& d) { d.faults.answerDelayMs = static_cast<uint32_t>(ms); });
+        return true;
+    }
     if (verb == "press" && in >> arg) {
         int key = std::atoi(arg.c_str());
         if (key < 1 || key > 8) {

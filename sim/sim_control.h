@@ -12,6 +12,7 @@ namespace kestry::sim {
 //   unplug N on HEX...           pull it out right after it receives a report starting with those bytes
 //   link N up|down               switch the mouse behind receiver N on or off
 //   press N KEYCODE              press mouse button KEYCODE (1-8) of the mouse behind device N
+//   slow N MS                    device N answers MS milliseconds (0-1000) after each command
 // False with a reason for a line that is none of them.
 bool ApplySimCommand(SimBus& bus, const std::string& line, std::string* error);
 

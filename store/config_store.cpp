@@ -55,6 +55,8 @@ bool ConfigStore::OpenPath(const std::string& path)
         database_.Close();
     }
     open_ = false;
+    failure_ = OpenFailure::None;
+    failureText_.clear();
     path_ = path;
     if (path.empty()) return false;
     bool exists = path != kMemoryDatabase && platform::PathExists(path);
@@ -62,23 +64,41 @@ bool ConfigStore::OpenPath(const std::string& path)
     return open_;
 }
 
+void ConfigStore::SetOpenFailure(OpenFailure failure)
+{
+    failure_ = failure;
+    failureText_ = database_.LastError();
+    if (failureText_.empty()) failureText_ = failure == OpenFailure::Damaged ? "damaged" : "unusable";
+}
+
 bool ConfigStore::CreateSchema(const std::string& path)
 {
     if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
         platform::CreateFolderPath(path.substr(0, slash));
-    if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenCreate | kOpenFullMutex, sync_)) return false;
+    if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenCreate | kOpenFullMutex, sync_)) {
+        SetOpenFailure(OpenFailure::Unusable);
+        return false;
+    }
     if (EnsureSchema()) return true;
     platform::Trace("km: could not create the database schema: " + path);
+    SetOpenFailure(OpenFailure::Unusable);
     database_.Close();
     return false;
 }
 
 bool ConfigStore::OpenExisting(const std::string& path)
 {
-    if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenFullMutex, sync_)) return false;
-    if (!CheckIntegrity()) {
+    if (!database_.Open(path.c_str(), kOpenReadWrite | kOpenFullMutex, sync_)) {
+        SetOpenFailure(OpenFailure::Unusable);
+        return false;
+    }
+    if (const int check = CheckIntegrity(); check != kSqlOk) {
         // Nothing is written to a file that is not a sound database: the user may still rescue it.
-        platform::Trace("km: database file is damaged or not a database; left untouched: " + path);
+        const bool damaged = check == kSqlCorrupt || check == kSqlNotADatabase;
+        platform::Trace(std::string(damaged ? "km: database file is damaged or not a database"
+                                            : "km: database file cannot be checked") +
+                        "; left untouched: " + path);
+        SetOpenFailure(damaged ? OpenFailure::Damaged : OpenFailure::Unusable);
         database_.Close();
         return false;
     }
@@ -86,16 +106,18 @@ bool ConfigStore::OpenExisting(const std::string& path)
     // they are. When that fails the tables that exist stay usable through the connection.
     if (EnsureSchema()) return true;
     platform::Trace("km: could not complete the database schema: " + path);
+    SetOpenFailure(OpenFailure::Unusable);
     return false;
 }
 
-bool ConfigStore::CheckIntegrity()
+int ConfigStore::CheckIntegrity()
 {
     std::vector<std::string> lines;
-    if (database_.Exec(SqlText(Sql::QuickCheck), CollectQuickCheck, &lines) != kSqlOk) return false;
-    if (lines.size() == 1 && lines.front() == "ok") return true;
+    if (const int result = database_.Exec(SqlText(Sql::QuickCheck), CollectQuickCheck, &lines); result != kSqlOk)
+        return result;
+    if (lines.size() == 1 && lines.front() == "ok") return kSqlOk;
     for (const std::string& line : lines) platform::Trace("km: quick_check: " + line);
-    return false;
+    return kSqlCorrupt;
 }
 
 bool ConfigStore::EnsureSchema()
@@ -118,6 +140,18 @@ bool ConfigStore::IsOpen() const
 {
     auto guard = Guard();
     return open_;
+}
+
+OpenFailure ConfigStore::LastOpenFailure() const
+{
+    auto guard = Guard();
+    return failure_;
+}
+
+std::string ConfigStore::LastOpenError() const
+{
+    auto guard = Guard();
+    return failureText_;
 }
 
 std::string ConfigStore::Path() const

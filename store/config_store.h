@@ -16,6 +16,13 @@ namespace kestry::store {
 // macros and macro events. One recursive lock serialises every operation, so the UI thread and
 // the device worker may both use the store; operations may call one another under the lock.
 // Without a connection every write reports failure and every read finds nothing.
+// Why the last Open of a store failed.
+enum class OpenFailure {
+    None,
+    Damaged,   // the file is damaged or not a database
+    Unusable,  // the file could not be opened or completed (access rights, a full disk, a lock)
+};
+
 class ConfigStore {
 public:
     // The process-wide store, created on first use (thread-safe).
@@ -41,6 +48,9 @@ public:
     void Close();
     // Result of the last Open.
     bool IsOpen() const;
+    // Why the last Open failed, with SQLite's error text.
+    OpenFailure LastOpenFailure() const;
+    std::string LastOpenError() const;
     std::string Path() const;
 
     // Holds the store's lock, for callers that need several operations to see one state.
@@ -139,7 +149,9 @@ private:
     bool CreateSchema(const std::string& path);
     bool OpenExisting(const std::string& path);
     bool EnsureSchema();
-    bool CheckIntegrity();
+    // kSqlOk for a sound file, else what was found (kSqlCorrupt for failed checks).
+    int CheckIntegrity();
+    void SetOpenFailure(OpenFailure failure);
     bool InsertDefaultSettings(int profile);
     bool ProfileExists(int profileId) const;
     bool InsertKeyAssignment(const KeyAssignmentRecord& record);
@@ -151,6 +163,8 @@ private:
     mutable std::recursive_mutex lock_;
     std::string path_;
     bool open_ = false;
+    OpenFailure failure_ = OpenFailure::None;
+    std::string failureText_;
     SyncMode sync_;
     std::function<std::string(std::string_view)> translateName_;
 };

@@ -16,18 +16,21 @@ static_assert(kOpenReadWrite == SQLITE_OPEN_READWRITE && kOpenCreate == SQLITE_O
 
 namespace {
 
-void TraceError(const char* what, int result, sqlite3* db, const char* sql)
+// Traces the failure; returns SQLite's error text.
+std::string TraceError(const char* what, int result, sqlite3* db, const char* sql)
 {
+    const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
     std::string line = "km: sqlite ";
     line += what;
     line += " failed (" + std::to_string(result) + "): ";
-    line += db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    line += text;
     if (sql) {
         line += " [";
         line += sql;
         line += "]";
     }
     platform::Trace(line);
+    return text;
 }
 
 Sql SyncStatement(SyncMode mode)
@@ -113,11 +116,12 @@ bool SQLiteDB::Open(const char* path, int flags, SyncMode sync)
         sqlite3_interrupt(handle_);
         Close();
     }
+    lastError_.clear();
     if (!path) return false;
     sqlite3* db = nullptr;
     int result = sqlite3_open_v2(path, &db, flags, nullptr);
     if (result != SQLITE_OK) {
-        TraceError("open", result, db, nullptr);
+        lastError_ = TraceError("open", result, db, nullptr);
         platform::Trace(std::string("km: database file: ") + path);
         sqlite3_close(db);  // releases the handle SQLite may have returned; null is fine
         return false;
@@ -143,7 +147,7 @@ int SQLiteDB::Exec(const char* sql, ExecCallback callback, void* arg)
 {
     if (!handle_ || !sql) return kSqlMisuse;
     int result = sqlite3_exec(handle_, sql, callback, arg, nullptr);
-    if (result != SQLITE_OK && result != SQLITE_ABORT) TraceError("exec", result, handle_, sql);
+    if (result != SQLITE_OK && result != SQLITE_ABORT) lastError_ = TraceError("exec", result, handle_, sql);
     return result;
 }
 

@@ -12,7 +12,9 @@ namespace kestry::store {
 
 // SQLite result codes the store looks at.
 inline constexpr int kSqlOk = 0;
+inline constexpr int kSqlCorrupt = 11;
 inline constexpr int kSqlMisuse = 21;
+inline constexpr int kSqlNotADatabase = 26;
 inline constexpr int kSqlRow = 100;
 inline constexpr int kSqlDone = 101;
 
@@ -91,9 +93,12 @@ public:
     // True while no transaction is open (or there is no connection).
     bool InAutocommit() const;
     void Interrupt();
+    // SQLite's text for the last failed Open or Exec.
+    const std::string& LastError() const { return lastError_; }
 
 private:
     sqlite3* handle_ = nullptr;
+    std::string lastError_;
 };
 
 }  // namespace kestry::store

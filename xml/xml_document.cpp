@@ -32,6 +32,9 @@ void Locate(std::string_view text, size_t offset, int& line, int& column)
     line = 1;
     column = 1;
     offset = std::min(offset, text.size());
+    // An error at the very end (no root element) belongs to the last line, not to the empty one
+    // after the final line break.
+    if (offset == text.size() && offset > 0 && text[offset - 1] == '\n') --offset;
     for (size_t i = 0; i < offset; ++i) {
         if (text[i] == '\n') {
             ++line;

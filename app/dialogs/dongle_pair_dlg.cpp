@@ -16,8 +16,10 @@ namespace {
 // Window timers of the dialog (above the ids the paint manager hands out).
 constexpr uint32_t kCloseTimer = 7001;
 constexpr uint32_t kHintTimer = 7002;
-// The worker's success, handed to the UI thread.
+// The worker's news, handed to the UI thread.
 constexpr uint32_t kMsgPairingSucceeded = WM_USER + 0x180;
+constexpr uint32_t kMsgReceiverGone = WM_USER + 0x181;
+constexpr uint32_t kMsgReceiverBack = WM_USER + 0x182;
 
 constexpr Color kWhite{0xFFFFFFFF};
 constexpr Color kHintColour{0xFFFFB070};
@@ -133,6 +135,13 @@ ui::LResult DonglePairDlg::OnWindowMessage(uint32_t message, ui::WParam wParam, 
             }
             if (hint_) hint_->SetTitle("");
             return 0;
+        case kMsgReceiverGone:
+            if (hint_ && !closing_ && !SuccessShown())
+                hint_->SetTitle(resources::LanguageString(kPairReceiverGoneText));
+            return 0;
+        case kMsgReceiverBack:
+            if (hint_ && hint_->GetTitle() == resources::LanguageString(kPairReceiverGoneText)) hint_->SetTitle("");
+            return 0;
         case WM_TIMER:
             if (wParam == kCloseTimer) {
                 KillTimer(kCloseTimer);
@@ -159,6 +168,11 @@ void DonglePairDlg::OnDeviceArrival(const std::string& interfacePath)
     if (!closing_) worker_->OnDeviceArrival(interfacePath);
 }
 
+void DonglePairDlg::OnDeviceRemoval(const std::string& interfacePath)
+{
+    if (!closing_) worker_->OnDeviceRemoval(interfacePath);
+}
+
 void DonglePairDlg::StopWorker()
 {
     if (worker_) worker_->Stop();
@@ -177,6 +191,16 @@ bool DonglePairDlg::HintShown() const
 void DonglePairDlg::PairingSucceeded()
 {
     PostMessageW(kMsgPairingSucceeded);
+}
+
+void DonglePairDlg::ReceiverGone()
+{
+    PostMessageW(kMsgReceiverGone);
+}
+
+void DonglePairDlg::ReceiverBack()
+{
+    PostMessageW(kMsgReceiverBack);
 }
 
 }  // namespace kestry::app

@@ -28,16 +28,19 @@ enum PairControlId : uint32_t {
 };
 
 // The success button's text, as the system has always shown it.
-inline constexpr char kPairSuccessText[] = "配对成功";  // when the language file has no text 981
-inline constexpr int kPairSuccessTextId = 981;
+inline constexpr char kPairSuccessText[] = "配对成功";  // when the language file has no text 982
+inline constexpr int kPairSuccessTextId = 982;
 // The hint shown when no pairing succeeded for a minute (language text).
 inline constexpr int kPairHintText = 980;
+// What the hint line says while the receiver is unplugged (language text).
+inline constexpr int kPairReceiverGoneText = 981;
 
 // The receiver pairing dialog: its instructions, a close button and the
 // success button that appears once the mouse is connected through the
 // receiver. Its own worker sends the start-pairing command and watches for
 // the connection. It has no time-out; after a minute without success it says
-// what to check. Closing stops the worker and takes a second, so that the
+// what to check, and while the receiver is unplugged it says so (pairing
+// starts again when the receiver is back). Closing stops the worker and takes a second, so that the
 // receiver settles before the main window looks at the devices again.
 class DonglePairDlg : public ui::MDialog, private device::IPairingListener {
 public:
@@ -61,8 +64,9 @@ public:
     ui::LResult OnMessage(uint32_t id, uint32_t code, ui::WParam wParam, ui::LParam lParam) override;
     ui::LResult OnWindowMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) override;
 
-    // A device arrival reported to the window (UI thread).
+    // A device arrival or removal reported to the window (UI thread).
     void OnDeviceArrival(const std::string& interfacePath);
+    void OnDeviceRemoval(const std::string& interfacePath);
     // Stops the worker and waits for its thread to end.
     void StopWorker();
 
@@ -72,7 +76,10 @@ public:
     bool Closing() const { return closing_; }
 
 private:
-    void PairingSucceeded() override;  // worker thread
+    // Worker thread.
+    void PairingSucceeded() override;
+    void ReceiverGone() override;
+    void ReceiverBack() override;
     void BeginClose();
 
     std::unique_ptr<device::PairingWorker> worker_;

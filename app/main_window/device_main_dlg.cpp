@@ -3,6 +3,7 @@
 
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/wait_dlg.h"
+#include "app/main_window/database_notice.h"
 #include "app/main_window/frame_layout.h"
 #include "app/main_window/main_window_messages.h"
 #include "app/main_window/upgrade_host.h"
@@ -133,7 +134,10 @@ void DeviceMainDlg::ReadDescriptions()
         !env_.dbPath.empty()
             ? env_.dbPath
             : store::ConfigStore::DatabasePath(env_.userDataFolder, current.tag.empty() ? "km01" : current.tag);
-    if (!store_.OpenPath(path)) TraceF("km: the database %s cannot be used", path.c_str());
+    // A damaged file is kept aside and a new database started; the user is told once the window shows.
+    const store::DatabaseOpening opened = store::OpenKeepingDamagedAside(store_, path);
+    if (!opened.open) TraceF("km: the database %s cannot be used", path.c_str());
+    databaseNotice_ = DatabaseNotice(opened, path, [this](int id) { return Text(id); });
     store::UseProfileNameLanguage(store_, [] { return resources::CurrentLanguage(); });
     std::vector<device::ModeDescription> modes;
     for (const auto& m : config_.modes) modes.push_back({m.vid, m.pid, m.mode, m.interfaceText});

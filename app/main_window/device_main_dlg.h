@@ -278,6 +278,7 @@ private:
     std::string fontName2_ = "Segoe UI";
     float vscale_ = 1.0f;
     bool devicesStarted_ = false;
+    std::string databaseNotice_;  // told once the window shows; empty: nothing to tell
     bool startedHidden_ = false;
     bool exiting_ = false;
     WaitDlg* waitDlg_ = nullptr;          // owned by the code that runs it modally

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <iterator>
+#include <utility>
 
 #include "app/dialogs/dongle_pair_dlg.h"
 #include "app/dialogs/message_box.h"
@@ -303,6 +304,8 @@ void DeviceMainDlg::StartDevices()
                     worker_->UpdateUSBDevice(change.change, change.interfacePath, change.nodePath);
                 if (pairDlg_ && change.change == device::DeviceChange::Arrival)
                     pairDlg_->OnDeviceArrival(change.interfacePath);
+                else if (pairDlg_)
+                    pairDlg_->OnDeviceRemoval(change.interfacePath);
             });
         });
     }
@@ -336,6 +339,14 @@ void DeviceMainDlg::StartDevices()
     }
     // A hidden start with nowhere to click it back from shows the window minimised.
     if (startedHidden_ && !TrayAvailable() && !IsWindowVisible()) ShowWindow(SW_MINIMIZE);
+    // What became of the database is told after the start, over the window.
+    if (!databaseNotice_.empty())
+        uiQueue_.Post([this] {
+            if (exiting_) return;
+            const std::string notice = std::exchange(databaseNotice_, {});
+            TraceF("km: database notice: %s", notice.c_str());
+            ShowMessage(notice, Text(576), kMessageInfo);
+        });
     // What start-up decoded and parsed is freed: give the pages back to the system.
     malloc_trim(0);
 }

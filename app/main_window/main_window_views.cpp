@@ -4,6 +4,7 @@
 #include "app/main_window/device_main_dlg.h"
 #include "app/main_window/upgrade_host.h"
 #include "app/pages/settings_page.h"
+#include "platform/core/trace.h"
 #include "platform/tray/tray.h"
 #include "resources/language.h"
 #include "ui/controls/battery_ctrl.h"
@@ -55,6 +56,7 @@ void DeviceMainDlg::ShowFrameParts(bool show)
 
 void DeviceMainDlg::ShowNoDeviceViewNow()
 {
+    Trace("km: no-device view");
     if (status_) status_->SetTitle(Text(device::kStatusNoDevice));
     if (tabs_) tabs_->SetSelectItem(kTabHome);
     Show(tabs_, false);
@@ -71,6 +73,7 @@ void DeviceMainDlg::ShowNoDeviceViewNow()
 
 void DeviceMainDlg::ShowDeviceListViewNow()
 {
+    Trace("km: device-list view");
     if (tabs_) tabs_->SetSelectItem(kTabHome);
     Show(tabs_, false);
     Show(Container(kIdHome), true);
@@ -143,6 +146,7 @@ void DeviceMainDlg::ApplyLanguageTexts()
     if (env_.tray) env_.tray->SetMenuText(Text(12));
     for (auto& page : pages_)
         if (page) page->ApplyLanguageTexts();
+    TraceF("km: language texts of %d applied", resources::CurrentLanguage());
 }
 
 void DeviceMainDlg::UpdateProfileButton()

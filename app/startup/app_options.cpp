@@ -10,7 +10,7 @@ const char kAppUsage[] =
     "                 mouse switched off, or both) instead of the devices of this machine\n"
     "  --sim-log      print every report the simulated devices receive (with --simulate)\n"
     "  --sim-control FIFO  with --simulate: take commands for the simulated devices from a named pipe\n"
-    "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE)\n"
+    "                 (unplug N, replug N, unplug N on HEX..., link N up|down, press N KEYCODE, slow N MS)\n"
     "  --sim-memory FILE       with --simulate: the mouse keeps its settings, buttons and macros in FILE\n"
     "                 from one run to the next, as the real mouse does\n"
     "  --db PATH      use another database file\n"

@@ -116,6 +116,14 @@ public:
     virtual bool Poll(DisplayEvent& event) = 0;
     // Ends a Wait early. Any thread.
     virtual void Wake() = 0;
+
+    // The window's id in the native window system (an X11 window), for other programs' windows
+    // that belong to it (a file chooser made transient for it); 0 when there is none.
+    virtual uint64_t NativeId(Hwnd hwnd) const
+    {
+        (void)hwnd;
+        return 0;
+    }
 };
 
 }  // namespace kestry::platform

@@ -311,6 +311,12 @@ public:
         return &n.framebuffer;
     }
 
+    uint64_t NativeId(Hwnd h) const override
+    {
+        auto it = windows_.find(h);
+        return it == windows_.end() ? 0 : x11::WindowId(it->second.window);
+    }
+
     void Present(Hwnd h, const Surface& logical, const Rect& logicalDirty, bool layered, Argb background) override
     {
         auto it = windows_.find(h);

@@ -84,6 +84,13 @@ bool RootPosition(SDL_Window* window, Point& screen)
     return true;
 }
 
+uint64_t WindowId(SDL_Window* window)
+{
+    Display* dpy;
+    ::Window win;
+    return Native(window, dpy, win) ? static_cast<uint64_t>(win) : 0;
+}
+
 void Activate(SDL_Window* window)
 {
     Display* dpy;

@@ -21,6 +21,9 @@ bool BeginMove(SDL_Window* window, Point screen);
 // `screen` unchanged) when it cannot be asked.
 bool RootPosition(SDL_Window* window, Point& screen);
 
+// The window's X11 id; 0 when it has none.
+uint64_t WindowId(SDL_Window* window);
+
 // Asks the window manager to activate the window as a pager would
 // (_NET_ACTIVE_WINDOW, source 2), which focus-stealing prevention lets through.
 void Activate(SDL_Window* window);

@@ -925,6 +925,14 @@ std::vector<Monitor> WindowSystemImpl::Monitors() const
     return m;
 }
 
+uint64_t WindowSystemImpl::NativeWindowId(Hwnd h) const
+{
+    // Children live in their top-level window's native one.
+    Hwnd top = h;
+    for (Hwnd parent = GetParent(top); parent != kNoWindow; parent = GetParent(top)) top = parent;
+    return IsWindow(top) ? display_.NativeId(top) : 0;
+}
+
 Monitor WindowSystemImpl::PrimaryMonitor() const
 {
     return Monitors().front();

@@ -190,6 +190,8 @@ public:
     virtual Monitor NearestMonitor(const Rect& r) const = 0;
     // Effective DPI of the primary screen (96 = 100 %).
     virtual int Dpi() const = 0;
+    // The native window system's id of a top-level window (an X11 window); 0 when it has none.
+    virtual uint64_t NativeWindowId(Hwnd hwnd) const = 0;
     virtual void SetDpiAware(bool aware) = 0;
     virtual bool IsDpiAware() const = 0;
 

@@ -91,6 +91,7 @@ public:
     Monitor NearestMonitor(Point p) const override;
     Monitor NearestMonitor(const Rect& r) const override;
     int Dpi() const override { return display_.Dpi(); }
+    uint64_t NativeWindowId(Hwnd hwnd) const override;
     void SetDpiAware(bool aware) override;
     bool IsDpiAware() const override { return dpiAware_; }
 

@@ -307,6 +307,40 @@ TEST_F(MainWindowTest, ProfileButtonOfflineSaysSo)
     EXPECT_EQ(asked[0].message, Text(57));
 }
 
+TEST_F(MainWindowTest, ADamagedDatabaseIsKeptAsideAndTheUserIsToldOnceTheWindowShows)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "km-main-window-db";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "km01_datav3.db").string();
+    std::ofstream(path, std::ios::binary) << std::string(2048, '\x7F');
+    env.dbPath = path;
+    Setup("cable");
+    Open();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].message.find(path + ".damaged"), std::string::npos) << asked[0].message;
+    EXPECT_EQ(asked[0].title, Text(576));
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), 2048u);
+    // The new database keeps what the user changes.
+    EXPECT_TRUE(window->Store().IsOpen());
+    EXPECT_TRUE(window->Store().SetConfigValue(1, "report_rate", "1"));
+    window.reset();
+    store::ConfigStore reopened;
+    ASSERT_TRUE(reopened.OpenPath(path));
+    EXPECT_EQ(reopened.GetConfigInt(1, "report_rate"), 1);
+
+    // A database that cannot be opened at all is said so, and nothing is moved.
+    reopened.Close();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(path);
+    asked.clear();
+    Open();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message.rfind("The settings database " + path + " cannot be used: ", 0), 0u) << asked[0].message;
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(MainWindowTest, UnknownIdsAndNonClicksChangeNothing)
 {
     Open();

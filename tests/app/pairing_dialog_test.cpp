@@ -138,7 +138,7 @@ TEST_F(PairingTest, SettingsRowPairsTheMouseEndToEnd)
 
         EXPECT_TRUE(TurnsUntilSuccess(dialog, 10));
         EXPECT_EQ(Count(TakeWire(), kStartPairing), 1);
-        EXPECT_EQ(dynamic_cast<ui::MButton*>(dialog.GetControl(app::kIdPairSuccess))->GetTitle(), Text(981));
+        EXPECT_EQ(dynamic_cast<ui::MButton*>(dialog.GetControl(app::kIdPairSuccess))->GetTitle(), Text(982));
         Screenshot("pairing-dialog-success");
         CloseWith(dialog, app::kIdPairSuccess);
     });
@@ -160,12 +160,38 @@ TEST_F(PairingTest, LinkedReceiverShowsSuccessOnItsArrival)
         EXPECT_EQ(Count(TakeWire(), kStartPairing), 1);
         bus->Unplug(0);
         bus->Replug(0);
-        Pump();  // the window hands the arrival to the dialog
-        EXPECT_EQ(dialog.Worker().PendingTasks(), 1u);
-        EXPECT_TRUE(TurnsUntilSuccess(dialog, 1));
+        Pump();  // the window hands the removal and the arrival to the dialog
+        EXPECT_EQ(dialog.Worker().PendingTasks(), 2u);
+        EXPECT_TRUE(TurnsUntilSuccess(dialog, 2));
+        EXPECT_FALSE(dialog.HintShown());  // the receiver was back before anyone looked
         CloseWith(dialog, app::kIdPairClose);
     });
     EXPECT_EQ(window->Worker()->PendingTasks(), 1u);
+}
+
+// The receiver unplugged while the dialog is open: the dialog says so, and
+// pairing starts again and succeeds once the receiver is plugged in again.
+TEST_F(PairingTest, AnUnpluggedReceiverIsToldAndPairsWhenItIsBack)
+{
+    OpenWith("receiver-off", [](sim::SimDevice& d) { d.unplugOn = {0x06, 0x13, 0x01, 0x00, 0x00, 0x09}; });
+    WithDialog(app::kIdPairing, [&](app::DonglePairDlg& dialog) {
+        auto* hint = dynamic_cast<ui::MText*>(dialog.GetControl(app::kIdPairHint));
+        dialog.Worker().RunTurn();  // the start command pulls the receiver
+        Pump();                     // the window hands the removal to the dialog
+        ASSERT_EQ(dialog.Worker().PendingTasks(), 1u);
+        EXPECT_FALSE(TurnsUntilSuccess(dialog, 2));
+        EXPECT_EQ(hint->GetTitle(), Text(app::kPairReceiverGoneText));
+        Screenshot("pairing-dialog-receiver-gone");
+
+        bus->Replug(0);
+        Pump();
+        EXPECT_TRUE(TurnsUntilSuccess(dialog, 10));
+        EXPECT_EQ(hint->GetTitle(), "");
+        EXPECT_EQ(Count(TakeWire(), kStartPairing), 2);
+        CloseWith(dialog, app::kIdPairSuccess);
+    });
+    Settle();
+    EXPECT_TRUE(window->MouseOnline());
 }
 
 // No time-out: a mouse that never pairs leaves the dialog open with a hint

@@ -230,6 +230,55 @@ TEST(DeviceWorker, InitialReadStoresTheMouseValues)
     EXPECT_EQ(rig.worker->PendingTasks(), 2u);
 }
 
+TEST(DeviceWorker, ASettingTheMouseMissedKeepsTheUsersValueAndReachesTheMouseWhenItIsBack)
+{
+    WorkerRig rig;
+    rig.worker->RefreshDevices();
+    rig.worker->QueueTask(device::kTaskInitialRead);
+    rig.Drain();
+    auto mouseRate = [&] {
+        int rate = -1;
+        rig.sim.bus->WithDevice(0, [&](sim::SimDevice& d) { rate = d.mouse->settings.reportRate; });
+        return rate;
+    };
+    ASSERT_EQ(mouseRate(), 3);
+
+    // The cable comes out just as the new report rate goes over it; the lift-off change after it
+    // finds no device at all.
+    rig.sim.bus->WithDevice(0, [](sim::SimDevice& d) { d.unplugOn = {0x06, 0x13}; });
+    rig.Set("report_rate", "1");
+    rig.worker->QueueTask(11);
+    rig.Set("liftoff_height", "0");
+    rig.worker->QueueTask(15);
+    rig.Drain();
+    EXPECT_EQ(rig.worker->MissedSettings(), (std::vector<int>{11, 15}));
+    EXPECT_EQ(mouseRate(), 3);
+
+    // Plugged in again: the read keeps the user's values (not the mouse's old ones) and sends them.
+    rig.sim.bus->Replug(0);
+    rig.Sent();
+    rig.worker->QueueTask(device::kTaskRefreshAfterArrival);
+    rig.Drain();
+    EXPECT_EQ(rig.Get("report_rate"), 1);
+    EXPECT_EQ(rig.Get("liftoff_height"), 0);
+    EXPECT_EQ(rig.Get("deep_sleep"), 600);  // settings that were not missed come from the mouse
+    EXPECT_EQ(mouseRate(), 1);
+    EXPECT_TRUE(rig.worker->MissedSettings().empty());
+    auto sent = rig.Sent();
+    auto at = [&](std::initializer_list<int> lead) {
+        auto wanted = Bytes(lead);
+        return std::find(sent.begin(), sent.end(), wanted) - sent.begin();
+    };
+    EXPECT_LT(at({0x06, 0x05}), at({0x06, 0x13, 0x02, 0, 0, 0x02, 0x01}));
+    EXPECT_LT(at({0x06, 0x13, 0x02, 0, 0, 0x06, 0x00}), static_cast<long>(sent.size()));
+
+    // The next read takes the mouse's values again.
+    rig.Set("report_rate", "2");
+    rig.worker->QueueTask(device::kTaskRefreshAfterArrival);
+    rig.Drain();
+    EXPECT_EQ(rig.Get("report_rate"), 1);
+}
+
 TEST(DeviceWorker, TasksQueuedWhilePausedAreDropped)
 {
     WorkerRig rig;

@@ -22,7 +22,9 @@ constexpr char kReceiverArrival[] = "HID#VID_4B4D&PID_0102&MI_01#sim:hidraw0#{4D
 
 struct CountingListener : device::IPairingListener {
     void PairingSucceeded() override { ++successes; }
-    int successes = 0;
+    void ReceiverGone() override { ++gone; }
+    void ReceiverBack() override { ++back; }
+    int successes = 0, gone = 0, back = 0;
 };
 
 // A pairing worker over the simulated bus, run turn by turn with the fake
@@ -99,7 +101,7 @@ TEST(PairingWorker, MouseThatIsNotReadyNeverPairs)
     EXPECT_EQ(rig.LinkStateAfterRebuild(), device::kLinkMouseAway);
 }
 
-TEST(PairingWorker, WithoutADeviceNothingIsSentUntilAReceiverArrives)
+TEST(PairingWorker, WithoutADeviceTheStartWaitsForAReceiverToArrive)
 {
     PairingRig rig("");
     rig.worker.QueueTask(device::kPairingStart);
@@ -111,13 +113,18 @@ TEST(PairingWorker, WithoutADeviceNothingIsSentUntilAReceiverArrives)
     rig.worker.OnDeviceArrival("HID#VID_4B4D&PID_0101#sim:hidraw0#{4D1E55B2-F16F-11CF-88CB-001111000030}");
     EXPECT_EQ(rig.worker.PendingTasks(), 0u);
 
-    // A receiver whose mouse is away arrives: no success. One with its mouse linked: success.
+    // A receiver whose mouse is away arrives: it gets the start command it missed, no success yet.
+    // One with its mouse linked: success.
     const size_t away = rig.sim.bus->AddDevice(sim::DeviceKind::Receiver, std::make_shared<sim::MouseFirmware>());
-    rig.sim.bus->WithDevice(away, [](sim::SimDevice& d) { d.linkUp = false; });
+    rig.sim.bus->WithDevice(away, [](sim::SimDevice& d) {
+        d.linkUp = false;
+        d.mouseReadyToPair = false;
+    });
     rig.worker.OnDeviceArrival(kReceiverArrival);
     ASSERT_EQ(rig.worker.PendingTasks(), 1u);
     rig.worker.RunTurn();
     EXPECT_FALSE(rig.worker.Succeeded());
+    EXPECT_EQ(rig.StartCommandsOnTheWire(), 1);
 
     rig.sim.bus->WithDevice(away, [](sim::SimDevice& d) { d.linkUp = true; });
     std::string lower = kReceiverArrival;
@@ -125,7 +132,39 @@ TEST(PairingWorker, WithoutADeviceNothingIsSentUntilAReceiverArrives)
     rig.worker.OnDeviceArrival(lower);  // the path is matched in any case
     rig.worker.RunTurn();
     EXPECT_TRUE(rig.worker.Succeeded());
-    EXPECT_EQ(rig.worker.StartsSent(), 0);
+    EXPECT_EQ(rig.worker.StartsSent(), 1);
+    EXPECT_EQ(rig.listener.gone, 0);  // nothing was unplugged
+}
+
+TEST(PairingWorker, AReceiverUnpluggedWhilePairingStartsAgainWhenItIsBack)
+{
+    PairingRig rig("receiver-off");
+    // The receiver comes out just as the start command reaches it.
+    rig.sim.bus->WithDevice(0, [](sim::SimDevice& d) { d.unplugOn = {0x06, 0x13, 0x01, 0x00, 0x00, 0x09}; });
+    rig.worker.QueueTask(device::kPairingStart);
+    rig.worker.RunTurn();
+    EXPECT_EQ(rig.StartCommandsOnTheWire(), 1);
+
+    // Another interface going is no reason to look; the receiver's is.
+    rig.worker.OnDeviceRemoval("HID#VID_4B4D&PID_0101#sim:hidraw0#{4D1E55B2-F16F-11CF-88CB-001111000030}");
+    EXPECT_EQ(rig.worker.PendingTasks(), 0u);
+    rig.worker.OnDeviceRemoval(kReceiverArrival);
+    rig.worker.RunTurn();
+    EXPECT_EQ(rig.listener.gone, 1);
+    EXPECT_EQ(rig.TurnsUntilSuccess(3), 0);
+
+    // Plugged in again: told, started again, paired.
+    rig.sim.bus->Replug(0);
+    rig.worker.OnDeviceArrival(kReceiverArrival);
+    rig.worker.RunTurn();
+    EXPECT_EQ(rig.listener.back, 1);
+    EXPECT_EQ(rig.StartCommandsOnTheWire(), 2);
+    EXPECT_GT(rig.TurnsUntilSuccess(10), 0);
+
+    // A removal while the receiver stays (another one went) tells nothing.
+    rig.worker.OnDeviceRemoval(kReceiverArrival);
+    rig.worker.RunTurn();
+    EXPECT_EQ(rig.listener.gone, 1);
 }
 
 // A receiver already linked to its mouse: the link alone is no success; only

@@ -37,6 +37,8 @@ TEST(SimControl, CommandsActOnTheBusAndBadLinesSayWhy)
         {"unplug 1", false},        {"unplug x", false},       {"press 0 9", false},
         {"link 0 sideways", false}, {"unplug 0 on 6g", false}, {"unplug 0 on", false},
         {"fly 0", false},           {"replug 0 now", false},   {"", false},
+        {"slow 0 300", true},       {"slow 0 0", true},        {"slow 0", false},
+        {"slow 0 5000", false},     {"slow 0 3 4", false},     {"slow 0 -1", false},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -64,6 +66,19 @@ TEST(SimControl, UnplugOnAReportPullsTheCableRightAfterIt)
     EXPECT_FALSE(Plugged(*s.bus, 0));
     ASSERT_FALSE(s.bus->Log().empty());
     EXPECT_EQ(s.bus->Log().back().bytes[1], 0x13);
+}
+
+TEST(SimControl, ASlowDeviceAnswersLate)
+{
+    SimManager s;
+    s.bus->Setup("cable");
+    s.Refresh();
+    std::string error;
+    ASSERT_TRUE(sim::ApplySimCommand(*s.bus, "slow 0 300", &error));
+    device::Report rate = device::MakeCommand(device::Command::SetReportRate);
+    const uint64_t start = s.clock.NowMs();
+    ASSERT_TRUE(s.manager->SendReport(rate, true));
+    EXPECT_GE(s.clock.NowMs() - start, 300u);
 }
 
 TEST(SimControl, ThePipeTakesCommandsWhileTheProgramRuns)

@@ -1,3 +1,4 @@
+#include "store/damaged_database.h"
 #include "tests/store/store_fixture.h"
 
 namespace kestry::store::testing {
@@ -103,6 +104,7 @@ TEST(StoreOpen, DamagedOrForeignFileIsNeverWrittenAndTheErrorIsTraced)
         ConfigStore store;
         EXPECT_FALSE(store.OpenPath(path));
         EXPECT_FALSE(store.IsOpen());
+        EXPECT_EQ(store.LastOpenFailure(), OpenFailure::Damaged);
         // The program goes on without stored settings.
         EXPECT_EQ(store.AddProfile({}), 0);
         EXPECT_FALSE(store.SetConfigValue(1, "report_rate", 3));
@@ -111,6 +113,54 @@ TEST(StoreOpen, DamagedOrForeignFileIsNeverWrittenAndTheErrorIsTraced)
         EXPECT_TRUE(trace.Contains(c.traced)) << ::testing::PrintToString(trace.Lines());
         EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
     }
+}
+
+TEST(StoreOpen, ADamagedFileIsKeptAsideAndANewDatabaseStarts)
+{
+    TempFolder folder;
+    const std::string path = folder.File("km01_datav3.db");
+    const std::string garbage(4096, '\x5A');
+    WriteBytes(path, garbage);
+    ConfigStore store;
+    DatabaseOpening opened = OpenKeepingDamagedAside(store, path);
+    ASSERT_TRUE(opened.open) << opened.error;
+    EXPECT_EQ(opened.keptAs, path + ".damaged");
+    EXPECT_EQ(ReadBytes(path + ".damaged"), garbage);
+    // The new database works and is the one at the path.
+    EXPECT_GT(store.AddProfile({0, "new", "", 0, 0}), 0);
+    store.Close();
+    EXPECT_EQ(QueryRows(path, "SELECT name FROM t_profile_data"), std::vector<std::string>{"new"});
+
+    // A second damaged file does not replace the first one kept.
+    WriteBytes(path, "not a database either");
+    opened = OpenKeepingDamagedAside(store, path);
+    EXPECT_TRUE(opened.open);
+    EXPECT_EQ(opened.keptAs, path + ".damaged-2");
+    EXPECT_EQ(ReadBytes(path + ".damaged"), garbage);
+    EXPECT_EQ(ReadBytes(path + ".damaged-2"), "not a database either");
+
+    // A sound file is opened as it is.
+    store.Close();
+    opened = OpenKeepingDamagedAside(store, path);
+    EXPECT_TRUE(opened.open);
+    EXPECT_TRUE(opened.keptAs.empty());
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(store.ListProfiles(profiles), 0);
+}
+
+TEST(StoreOpen, AFileThatCannotBeOpenedIsNeitherMovedNorReplaced)
+{
+    TempFolder folder;
+    const std::string path = folder.File("km01_datav3.db");
+    std::filesystem::create_directory(path);  // stands for a file SQLite cannot open
+    ConfigStore store;
+    const DatabaseOpening opened = OpenKeepingDamagedAside(store, path);
+    EXPECT_FALSE(opened.open);
+    EXPECT_TRUE(opened.keptAs.empty());
+    EXPECT_FALSE(opened.error.empty());
+    EXPECT_EQ(store.LastOpenFailure(), OpenFailure::Unusable);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 TEST(StoreOpen, ClosedStoreReportsFailureAndFindsNothing)

@@ -201,6 +201,7 @@ TEST(XmlDocument, MalformedInputGivesLineAndReasonAndKeepsTheDocument)
         {"<a>\n<b>\n", 2},
         {"", 1},
         {"just text", 1},
+        {"some notes\nmore notes\n", 2},  // at the end: the last line, not the empty one after it
         {"<a/><b/>", 1},
         {std::string_view("\xFF\xFE<\0a\0/", 7), 0},  // odd-length UTF-16
     };
