@@ -24,45 +24,6 @@ log=$out/journey.log
 watcher=$build/tests/km-test-watcher
 [ -x "$watcher" ] || { echo "skipped: $watcher is not built"; exit 77; }
 
-# pointer_to SX SY: the pointer moved to that point of the screen, waiting for the move to arrive
-# (xdotool's wait would last its whole time-out when the pointer is there already).
-pointer_to()
-{
-    [ "$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/')" = "$1 $2" ] && return 0
-    timeout 3 xdotool mousemove --sync "$1" "$2" || true
-}
-
-# tap X Y: a click at a point of the main window's client area.
-tap()
-{
-    pointer_to $((X + $1)) $((Y + $2))
-    xdotool click 1
-}
-
-# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
-# while windows come and go (BadWindow); the callers retry.
-visible()
-{
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
-}
-# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
-gone()
-{
-    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
-}
-# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
-find_window()
-{
-    poll 10 visible "$1" >/dev/null && visible "$1"
-}
-
-fail()
-{
-    echo "FAIL: $*"
-    tail -n 30 "$log"
-    exit 1
-}
-
 # frame_of TITLE: true when the window titled TITLE showed a frame after the mark.
 frame_of()
 {
@@ -119,14 +80,6 @@ setting()
 setting_is()
 {
     [ "$(setting "$1")" = "$2" ]
-}
-stored()
-{
-    db "SELECT value FROM t_configdata WHERE profile = 1 AND key = '$1'" 2>/dev/null
-}
-stored_is()
-{
-    [ "$(stored "$1")" = "$2" ]
 }
 item_owned()
 {

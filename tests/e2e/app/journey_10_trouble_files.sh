@@ -17,69 +17,10 @@ rm -f "$out"/*.png "$out"/*.log
 unset DBUS_SESSION_BUS_ADDRESS
 export NO_AT_BRIDGE=1
 
-# pointer_to SX SY: the pointer moved to that point of the screen, waiting for the move to arrive
-# (xdotool's wait would last its whole time-out when the pointer is there already).
-pointer_to()
-{
-    [ "$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/')" = "$1 $2" ] && return 0
-    timeout 3 xdotool mousemove --sync "$1" "$2" || true
-}
-
-# tap X Y: a click at a point of the main window's client area.
-tap()
-{
-    pointer_to $((X + $1)) $((Y + $2))
-    xdotool click 1
-}
-
-fail()
-{
-    echo "FAIL: $*"
-    tail -n 30 "$log"
-    exit 1
-}
-
-# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
-# while windows come and go (BadWindow); the callers retry.
-visible()
-{
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
-}
-# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
-gone()
-{
-    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
-}
-# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
-find_window()
-{
-    poll 10 visible "$1" >/dev/null && visible "$1"
-}
-
 # frame_of TITLE [LINE]: true when the window titled TITLE showed a frame after line LINE.
 frame_of()
 {
     awk -v from="${2:-${log_mark:-0}}" -v t="km: frame [0-9]+ $1\$" 'NR > from && $0 ~ t { f = 1; exit } END { exit !f }' "$log"
-}
-
-# bright_pixels LEFT TOP WIDTH HEIGHT: how many pixels of that part of the screen are light (text).
-bright_pixels()
-{
-    import -window root -crop "$3x$4+$1+$2" +repage png:- |
-        convert - -colorspace Gray -threshold 55% -format "%[fx:round(mean*w*h)]" info:
-}
-
-alive()
-{
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-}
-stored()
-{
-    db "SELECT value FROM t_configdata WHERE profile = 1 AND key = '$1'" 2>/dev/null
-}
-stored_is()
-{
-    [ "$(stored "$1")" = "$2" ]
 }
 
 # message_box NAME: the message box is open and shows a message; screenshot NAME. Sets B*.

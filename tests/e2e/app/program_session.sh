@@ -6,20 +6,30 @@
 start_desktop()
 {
     start_x 1920x1080
-    openbox >/dev/null 2>&1 &
-    keep_pid $!
+    openbox >"${TMPDIR:-/tmp}/openbox-$$.log" 2>&1 &
+    wm_pid=$!
+    keep_pid $wm_pid
     home=$(mktemp -d)
     export XDG_RUNTIME_DIR=$home/run XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     database="$XDG_DATA_HOME/Kestry Mouse Files/db/km01_datav3.db"
-    # openbox manages the screen once it names itself on the root window.
+    # openbox manages the screen once it names itself on the root window; one
+    # that ended before that (as it can on a loaded machine) is started again.
     local tries=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         tries=$((tries + 1))
-        [ "$tries" -le 200 ] || { echo "FAIL: openbox did not start"; exit 1; }
+        [ "$tries" -le 400 ] || { echo "FAIL: openbox did not start:"; cat "${TMPDIR:-/tmp}/openbox-$$.log"; exit 1; }
+        if ! kill -0 "$wm_pid" 2>/dev/null; then
+            echo "openbox ended at its start; starting it again:"
+            cat "${TMPDIR:-/tmp}/openbox-$$.log"
+            openbox >"${TMPDIR:-/tmp}/openbox-$$.log" 2>&1 &
+            wm_pid=$!
+            keep_pid $wm_pid
+        fi
         sleep 0.05
     done
+    rm -f "${TMPDIR:-/tmp}/openbox-$$.log"
 }
 
 # start_program LOG ARGS...: the program with its trace lines in LOG; sets app_pid.
@@ -124,7 +134,7 @@ settled()
 # click_at X Y: moves the pointer to a point of the main window's client area and clicks there.
 click_at()
 {
-    timeout 3 xdotool mousemove --sync $((X + $1)) $((Y + $2)) || true
+    pointer_to $((X + $1)) $((Y + $2))
     xdotool click 1
 }
 
@@ -323,4 +333,69 @@ sim_command()
     mark
     timeout 5 sh -c 'printf "%s\n" "$1" >"$2"' sh "$1" "$fifo" || { echo "FAIL: \"$1\" could not be written"; exit 1; }
     wait_new "km: sim: $1"
+}
+
+# ---- shared by the journeys
+
+# pointer_to SX SY: the pointer moved to that point of the screen, waiting for the move to arrive
+# (xdotool's wait would last its whole time-out when the pointer is there already).
+pointer_to()
+{
+    [ "$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/')" = "$1 $2" ] && return 0
+    timeout 3 xdotool mousemove --sync "$1" "$2" || true
+}
+
+# tap X Y: a click at a point of the main window's client area.
+tap()
+{
+    pointer_to $((X + $1)) $((Y + $2))
+    xdotool click 1
+}
+
+# visible NAME: the id of a visible window with that title. xdotool's search fails now and then
+# while windows come and go (BadWindow); the callers retry.
+visible()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
+}
+
+# gone NAME: no visible window has that title (asked twice, so that a failed search does not count).
+gone()
+{
+    ! visible "$1" >/dev/null && ! visible "$1" >/dev/null
+}
+
+# find_window NAME: the id of the visible window with that title, waiting up to 10 s; empty if none.
+find_window()
+{
+    poll 10 visible "$1" >/dev/null && visible "$1"
+}
+
+fail()
+{
+    echo "FAIL: $*"
+    tail -n 30 "$log"
+    exit 1
+}
+
+stored()
+{
+    db "SELECT value FROM t_configdata WHERE profile = 1 AND key = '$1'" 2>/dev/null
+}
+
+stored_is()
+{
+    [ "$(stored "$1")" = "$2" ]
+}
+
+alive()
+{
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+}
+
+# bright_pixels LEFT TOP WIDTH HEIGHT: how many pixels of that part of the screen are light (text).
+bright_pixels()
+{
+    import -window root -crop "$3x$4+$1+$2" +repage png:- |
+        convert - -colorspace Gray -threshold 55% -format "%[fx:round(mean*w*h)]" info:
 }

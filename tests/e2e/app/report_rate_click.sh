@@ -15,16 +15,17 @@ start_desktop
 start_program "$log" --simulate --sim-log
 main_window
 
-wait_log "km: refresh pages"
-sleep 0.5
-click_client 640 400 # the mouse's card
-wait_log "km: dev_type 11: 102"
-click_client 95 270 # the DPI tab (third row of the tab bar)
-sleep 0.5
-import -window root "$out/dpi-tab.png"
+settled "km: refresh pages"
+mark
+click_at 640 400 # the mouse's card
+settled "km: dev_type 11: 102"
+mark
+click_at 95 270 # the DPI tab (third row of the tab bar)
+settled "km: tab 2"
+shot dpi-tab
 if grep -q "$report" "$log"; then
     echo "FAIL: the 500 Hz report was sent before the click"
     exit 1
 fi
-click_client 565 404 # the third report-rate item, 500 Hz
+click_at 565 404 # the third report-rate item, 500 Hz
 wait_log "$report"
