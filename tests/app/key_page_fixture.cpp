@@ -30,6 +30,11 @@ KeyPageTest::KeyPageTest()
     env.fileDialog = &files;
 }
 
+KeyPageTest::~KeyPageTest()
+{
+    window.reset();
+}
+
 void KeyPageTest::OpenOnTab(const std::string& setup, int tab)
 {
     Setup(setup);

@@ -22,6 +22,8 @@ namespace kestry::apptest {
 class KeyPageTest : public MainWindowTest {
 protected:
     KeyPageTest();
+    // The window goes before the fakes it uses, which are this class's own.
+    ~KeyPageTest() override;
 
     // Opens the window over the simulated devices, picks the mouse and shows the tab.
     void OpenOnTab(const std::string& setup, int tab);
