@@ -84,10 +84,12 @@ private:
                 if (n <= 0) break;
                 at += static_cast<size_t>(n);
             }
+            // Whatever else the client sent is read before closing, so that it is not reset;
+            // nothing is waited for, as a kept-alive client would hold up the next one.
             shutdown(client, SHUT_WR);
             char sink[4096];
             pollfd p{client, POLLIN, 0};
-            while (poll(&p, 1, 200) > 0 && recv(client, sink, sizeof sink, 0) > 0) {
+            while (poll(&p, 1, 0) > 0 && recv(client, sink, sizeof sink, 0) > 0) {
             }
             close(client);
         }

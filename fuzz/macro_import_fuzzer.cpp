@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFileOrDie(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
     fuzz::StoreRig rig;
-    const std::vector<std::string> before = rig.Rows();
+    const std::vector<std::string>& before = rig.RowsBefore();
     int newId = -1;
     const store::FileResult result = store::ImportMacroFile(rig.Store(), path, &newId);
     if (!result.Ok()) {

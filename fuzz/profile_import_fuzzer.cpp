@@ -12,6 +12,7 @@ using namespace kestry;
 namespace {
 
 constexpr int kProfile = 1;
+constexpr char kLights[] = "SELECT * FROM t_light_data ORDER BY light_id";
 
 // Every stored assignment of the profile is for a button of the mouse and refers to a row that exists.
 void CheckAssignments(fuzz::StoreRig& rig)
@@ -38,16 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFileOrDie(path, in.Rest());
 
     fuzz::StoreRig rig;
-    const std::vector<std::string> before = rig.Rows();
-    const std::vector<std::string> othersBefore = rig.Rows(kProfile);
-    const std::vector<std::string> lightsBefore = rig.Query("SELECT * FROM t_light_data ORDER BY light_id");
+    const std::vector<std::string>& before = rig.RowsBefore();
+    const std::vector<std::string>& othersBefore = rig.RowsBefore(kProfile);
+    const std::vector<std::string>& lightsBefore = rig.QueryBefore(kLights);
     const store::FileResult result = store::ImportProfileFile(rig.Store(), kProfile, hasLighting, path);
     if (!result.Ok()) {
         if (rig.Rows() != before) fuzz::Fail("a failed import changed the store");
     } else if (rig.Rows(kProfile) != othersBefore) {
         fuzz::Fail("an import changed rows of another profile");
     }
-    if (!hasLighting && rig.Query("SELECT * FROM t_light_data ORDER BY light_id") != lightsBefore)
+    if (!hasLighting && rig.Query(kLights) != lightsBefore)
         fuzz::Fail("lighting changed for a device without lighting");
     CheckAssignments(rig);
     rig.CheckSound();

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <utility>
+
 #include "fuzz/fuzz_support.h"
 #include "store/profiles.h"
 
@@ -69,6 +72,49 @@ Template& Filled()
     return *t;
 }
 
+std::vector<std::string> QueryOn(sqlite3* db, const std::string& sql)
+{
+    std::vector<std::string> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        Fail("query failed: " + sql + ": " + sqlite3_errmsg(db));
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row += text ? text : "<null>";
+            row += '\x1f';
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) Fail("query did not finish: " + sql + ": " + sqlite3_errmsg(db));
+    return rows;
+}
+
+std::vector<std::string> RowsOn(sqlite3* db, int exceptProfile, int exceptMacro)
+{
+    const std::string notProfile = " WHERE profile <> " + std::to_string(exceptProfile);
+    const std::string notMacro = " WHERE macro_id <> " + std::to_string(exceptMacro);
+    const struct {
+        const char* table;
+        const std::string& where;
+    } tables[] = {
+        {"t_configdata", notProfile},     {"t_profile_data", notProfile},
+        {"t_key_macro_data", notProfile}, {"t_light_data", notProfile},
+        {"t_key_light_data", notProfile}, {"t_macro_data", notMacro},
+        {"t_macrorecord", notMacro},      {"t_text_data", ""},
+        {"t_key_otherdata", ""},          {"t_key_textdata", ""},
+    };
+    std::vector<std::string> all;
+    for (const auto& t : tables)
+        for (auto& row :
+             QueryOn(db, std::string("SELECT '") + t.table + "', * FROM " + t.table + t.where + " ORDER BY 2"))
+            all.push_back(std::move(row));
+    return all;
+}
+
 }  // namespace
 
 StoreRig::StoreRig()
@@ -92,44 +138,29 @@ StoreRig::~StoreRig()
 
 std::vector<std::string> StoreRig::Query(const std::string& sql)
 {
-    std::vector<std::string> rows;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(peek_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        Fail("query failed: " + sql + ": " + sqlite3_errmsg(peek_));
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row += text ? text : "<null>";
-            row += '\x1f';
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) Fail("query did not finish: " + sql + ": " + sqlite3_errmsg(peek_));
-    return rows;
+    return QueryOn(peek_, sql);
 }
 
 std::vector<std::string> StoreRig::Rows(int exceptProfile, int exceptMacro)
 {
-    const std::string notProfile = " WHERE profile <> " + std::to_string(exceptProfile);
-    const std::string notMacro = " WHERE macro_id <> " + std::to_string(exceptMacro);
-    const struct {
-        const char* table;
-        const std::string& where;
-    } tables[] = {
-        {"t_configdata", notProfile},     {"t_profile_data", notProfile},
-        {"t_key_macro_data", notProfile}, {"t_light_data", notProfile},
-        {"t_key_light_data", notProfile}, {"t_macro_data", notMacro},
-        {"t_macrorecord", notMacro},      {"t_text_data", ""},
-        {"t_key_otherdata", ""},          {"t_key_textdata", ""},
-    };
-    std::vector<std::string> all;
-    for (const auto& t : tables)
-        for (auto& row : Query(std::string("SELECT '") + t.table + "', * FROM " + t.table + t.where + " ORDER BY 2"))
-            all.push_back(std::move(row));
-    return all;
+    return RowsOn(peek_, exceptProfile, exceptMacro);
+}
+
+const std::vector<std::string>& StoreRig::RowsBefore(int exceptProfile, int exceptMacro)
+{
+    static std::map<std::pair<int, int>, std::vector<std::string>> known;
+    const auto key = std::make_pair(exceptProfile, exceptMacro);
+    auto found = known.find(key);
+    if (found == known.end()) found = known.emplace(key, RowsOn(Filled().connection, exceptProfile, exceptMacro)).first;
+    return found->second;
+}
+
+const std::vector<std::string>& StoreRig::QueryBefore(const std::string& sql)
+{
+    static std::map<std::string, std::vector<std::string>> known;
+    auto found = known.find(sql);
+    if (found == known.end()) found = known.emplace(sql, QueryOn(Filled().connection, sql)).first;
+    return found->second;
 }
 
 void StoreRig::CheckSound()

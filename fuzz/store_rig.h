@@ -28,6 +28,9 @@ public:
     std::vector<std::string> Rows(int exceptProfile = 0, int exceptMacro = 0);
     // The rows of one query, each as its columns joined.
     std::vector<std::string> Query(const std::string& sql);
+    // The same as every store is before its input: read once from the filled store it is copied from.
+    static const std::vector<std::string>& RowsBefore(int exceptProfile = 0, int exceptMacro = 0);
+    static const std::vector<std::string>& QueryBefore(const std::string& sql);
 
     // The database passes quick_check and a second store still opens it and reads the profiles.
     void CheckSound();
