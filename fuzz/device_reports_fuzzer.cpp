@@ -10,14 +10,15 @@
 #include "device/device_worker.h"
 #include "device/task_codes.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/store_rig.h"
 #include "sim/sim_bus.h"
-#include "store/config_store.h"
 
 using namespace kestry;
 
 namespace {
 
 constexpr int kMouseType = 102;
+constexpr int kCurrentProfile = 1;  // of the filled store every input starts from
 constexpr const char* kSetups[] = {"cable", "receiver", "both"};
 constexpr int kFirstTasks[] = {device::kTaskInitialRead, device::kTaskReadSelectedDevice,
                                device::kTaskRefreshAfterArrival, device::kTaskRestoreEverything};
@@ -74,13 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bus.QueueInput(device, std::vector<uint8_t>(report.begin(), report.end()));
     }
 
-    store::ConfigStore store(store::SyncMode::Off);
-    if (!store.OpenPath(":memory:")) fuzz::Fail("the in-memory store does not open");
-    store::ProfileRecord profile;
-    profile.name = "Profile 1";
+    fuzz::StoreRig rig;
     Window window;
-    window.profile = store.AddProfile(profile);
-    device::DeviceWorker worker(manager, store, window, clock);
+    window.profile = kCurrentProfile;
+    device::DeviceWorker worker(manager, rig.Store(), window, clock);
     worker.SetCurrentProfile(window.profile);
 
     worker.RefreshDevices();
