@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,13 +26,26 @@ void RemoveScratch()
     rmdir(g_folder.c_str());
 }
 
+// Where scratch folders go: TMPDIR when set, else the memory file system when it has room.
+// Every input rewrites files there; on a disk, ext4 flushes a file rewritten in place when it
+// is closed, and a harness would spend most of its time waiting for that.
+std::string ScratchBase()
+{
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) return tmp;
+    constexpr unsigned long long kRoom = 512ull << 20;
+    struct statvfs shm;
+    if (statvfs("/dev/shm", &shm) == 0 && access("/dev/shm", W_OK) == 0 &&
+        static_cast<unsigned long long>(shm.f_bavail) * shm.f_frsize >= kRoom)
+        return "/dev/shm";
+    return "/tmp";
+}
+
 }  // namespace
 
 const std::string& ScratchFolder()
 {
     if (g_folder.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/km-fuzz-XXXXXX";
+        std::string pattern = ScratchBase() + "/km-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder below " + pattern);
         g_folder = pattern + "/";
         std::atexit(RemoveScratch);
