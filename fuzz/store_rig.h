@@ -10,7 +10,7 @@ struct sqlite3;
 
 namespace kestry::fuzz {
 
-// A configuration store in memory for one input, filled with what an import can refer to:
+// A configuration store in memory for one input, filled with what an import or a restore can refer to:
 // the four default profiles (1 is current), lighting effects of profile 1, a macro with
 // events, a text, and program and web-page entries. A second connection to the same
 // database reads it behind the store's back.
